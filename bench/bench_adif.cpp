@@ -1,0 +1,281 @@
+// ADIF targets, run on two cores (taskset -c 0,1): the 6191-record ADIF 3.1.6 test file
+// parsed within 0.2 s; 200,000 records into an empty log within 2.5 s to OnLogImport, with
+// the peak memory of import and reload at most twice that of loading the log, and logging a
+// QSO meanwhile within 30 ms; 100,000 records merged into a 200,000-QSO log within 10 s; an
+// ADIF export of 200,000 QSOs within 1 s.
+#include "bench/BenchData.h"
+#include "log/ADIFReader.h"
+#include "log/LogADIFUtils.h"
+#include "log/LogInterface.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+const QString MyCall = QStringLiteral("OWN1");
+
+// Resident and peak resident memory of the process in MiB.
+double StatusMiB(const char* key)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Gives freed memory back and starts a new peak; returns the resident size now.
+double ResetPeak()
+{
+    malloc_trim(0);
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    return StatusMiB("VmRSS:");
+}
+
+template <typename Pred>
+void Wait(Pred done)
+{
+    QDeadlineTimer deadline(120000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+// Real calls, QSOs spread over twenty years, every band and some modes.
+class TQSOGenerator {
+public:
+    TQSOGenerator()
+        : FCalls(MasterCalls())
+    {
+        if (FCalls.empty())
+            FCalls.push_back(QStringLiteral("DL1ABC"));
+    }
+
+    QString Line(int i, int count)
+    {
+        static const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"};
+        static const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "FT8", "FT4"};
+        const QDateTime start(QDate(2004, 1, 1), QTime(0, 0), Qt::UTC);
+        const qint64 step = qint64(20) * 365 * 24 * 3600 / count;
+        const QDateTime t = start.addSecs(i * step + FRng.bounded(int(step)));
+        FRecord.Clear();
+        FRecord.SetStationCallsign(MyCall);
+        FRecord.SetQSODateAsString(t.date().toString("yyyyMMdd"));
+        FRecord.SetTimeOnAsString(t.time().toString("hhmmss"));
+        FRecord.SetCall(FCalls[FRng.bounded(int(FCalls.size()))]);
+        FRecord.SetBandAsString(bands[FRng.bounded(11)]);
+        FRecord.SetModeAsString(modes[FRng.bounded(6)]);
+        FRecord.SetRSTSent("599");
+        FRecord.SetRSTRcvd("579");
+        FRecord.SetComment("tnx fer QSO");
+        FRecord.SetCQZone(QString::number(1 + FRng.bounded(40)));
+        return FRecord.QSOLine();
+    }
+
+    TLogRecord& Record() { return FRecord; }
+
+private:
+    std::vector<QString> FCalls;
+    QRandomGenerator FRng{36};
+    TLogRecord FRecord;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// An ADIF file of the given QSO lines.
+void WriteADIF(const QString& path, const QStringList& lines)
+{
+    QByteArray bytes = "Generated for the benchmark\r\n<PROGRAMID:5>bench <EOH>\r\n";
+    TLogRecord r;
+    for (const QString& line : lines)
+        bytes += r.GetADIFRecord(line).toUtf8() + "\r\n";
+    WriteFile(path, bytes);
+}
+
+void WriteLog(const QString& path, const QStringList& lines)
+{
+    QByteArray bytes = TLogRecord::FileHeader().toUtf8() + "\r\n";
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    WriteFile(path, bytes);
+}
+
+// A logbook over a log file of a private folder, opened and loaded.
+struct TOpenLog {
+    explicit TOpenLog(const QString& folder, const QString& name)
+    {
+        Log.SetMyCall(MyCall);
+        Log.SetLogFolder(folder);
+        Log.SetLogFileName(name);
+        Log.OnLogLoaded = [this] { ++Loaded; };
+        Log.OnLogImport = [this](const QString&, bool, int32_t, int32_t inserted, int32_t updated, int32_t) {
+            Inserted = inserted;
+            Updated = updated;
+            ++Imports;
+        };
+        Log.Open();
+        Wait([this] { return Loaded > 0; });
+    }
+    TLogInterface Log;
+    int Loaded = 0;
+    int Imports = 0;
+    int Inserted = 0;
+    int Updated = 0;
+};
+
+struct TData {
+    TData()
+    {
+        qputenv("XDG_DATA_HOME", (Root.path() + "/data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (Root.path() + "/config").toLocal8Bit());
+        TQSOGenerator gen;
+        for (int i = 0; i < 200000; ++i)
+            Log200k << gen.Line(i, 200000);
+        WriteADIF(Root.filePath("200k.adi"), Log200k);
+        // Half of them QSOs of the log (updated), half new ones (inserted).
+        QStringList merge;
+        for (int i = 0; i < 100000; ++i)
+            merge << (i % 2 ? Log200k[i * 2] : gen.Line(i, 100000));
+        WriteADIF(Root.filePath("100k.adi"), merge);
+    }
+    QTemporaryDir Root;
+    QStringList Log200k;
+};
+
+TData& Data()
+{
+    static TData data;
+    return data;
+}
+
+void BM_ParseTestFile(benchmark::State& state)
+{
+    const QString file = QStringLiteral(VX_TESTDATA_DIR "/adif/ADIF_316_test_QSOs_2025_08_27.adi");
+    int records = 0;
+    for (auto _ : state) {
+        vx::adif::TADIFReader reader;
+        reader.Open(file);
+        vx::adif::TADIFRecord r;
+        records = 0;
+        while (reader.Next(r))
+            ++records;
+    }
+    state.counters["records"] = records;
+}
+BENCHMARK(BM_ParseTestFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 200,000 records into an empty log, a QSO logged every 20 ms meanwhile; then the memory of
+// loading the result alone.  OnLogImport comes once the log is written.
+void BM_ImportIntoEmptyLog(benchmark::State& state)
+{
+    TData& data = Data();
+    double importMiB = 0;
+    double loadMiB = 0;
+    // Logging while the merge runs, and behind the final write of the whole log (the one
+    // writer appends after it).
+    double worstDuringMerge = 0;
+    double worstBehindWrite = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("empty%1.log").arg(n++);
+        WriteLog(data.Root.filePath(name), {});
+        {
+            auto open = std::make_unique<TOpenLog>(data.Root.path(), name);
+            const double base = ResetPeak();
+            QElapsedTimer timer;
+            timer.start();
+            open->Log.ADIFImport(data.Root.filePath("200k.adi"));
+            TLogRecord r;
+            int logged = 0;
+            while (open->Imports == 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                r.Clear();
+                r.SetQSODateAsString("20240101");
+                r.SetTimeOnAsString(QStringLiteral("%1").arg(logged++ % 86400, 6, 10, QChar('0')));
+                r.SetCall("DURING" + QString::number(logged));
+                // Once the merge is applied the log counts as loading until it shows the result.
+                const bool merging = !open->Log.LogIsLoading();
+                QElapsedTimer add;
+                add.start();
+                open->Log.AddQSO(r);
+                double& worst = merging ? worstDuringMerge : worstBehindWrite;
+                worst = std::max(worst, add.nsecsElapsed() / 1e6);
+            }
+            state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+            if (open->Inserted != 200000)
+                state.SkipWithError("not every record was inserted");
+            Wait([&] { return !open->Log.LogIsLoading(); });
+            importMiB = StatusMiB("VmHWM:") - base;
+        }
+        const double base = ResetPeak();
+        {
+            TOpenLog loaded(data.Root.path(), name);
+            loadMiB = StatusMiB("VmHWM:") - base;
+        }
+        QFile::remove(data.Root.filePath(name));
+    }
+    state.counters["import+reload MiB"] = importMiB;
+    state.counters["load MiB"] = loadMiB;
+    state.counters["ratio"] = loadMiB > 0 ? importMiB / loadMiB : 0;
+    state.counters["AddQSO merging ms"] = worstDuringMerge;
+    state.counters["AddQSO writing ms"] = worstBehindWrite;
+}
+BENCHMARK(BM_ImportIntoEmptyLog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_Merge100kInto200k(benchmark::State& state)
+{
+    TData& data = Data();
+    int n = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("big%1.log").arg(n++);
+        WriteLog(data.Root.filePath(name), data.Log200k);
+        TOpenLog open(data.Root.path(), name);
+        QElapsedTimer timer;
+        timer.start();
+        open.Log.ADIFImport(data.Root.filePath("100k.adi"));
+        Wait([&] { return open.Imports > 0; });
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.counters["inserted"] = open.Inserted;
+        state.counters["updated"] = open.Updated;
+        Wait([&] { return !open.Log.LogIsLoading(); });
+        QFile::remove(data.Root.filePath(name));
+    }
+}
+BENCHMARK(BM_Merge100kInto200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+void BM_Export200k(benchmark::State& state)
+{
+    TData& data = Data();
+    WriteLog(data.Root.filePath("export.log"), data.Log200k);
+    TOpenLog open(data.Root.path(), "export.log");
+    for (auto _ : state) {
+        if (!open.Log.ADIFExport(data.Root.filePath("export.adi"), false, "19450101"))
+            state.SkipWithError("nothing exported");
+    }
+    state.counters["QSOs"] = double(open.Log.LogBook().size());
+}
+BENCHMARK(BM_Export200k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithQt(argc, argv);
+}
