@@ -4,6 +4,7 @@
 #include "client/widgets/ClientStyle.h"
 #include "client/widgets/MainForm.h"
 #include "core/DataFiles.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -24,9 +25,27 @@ int main(int argc, char** argv)
 
     std::unique_ptr<TDataModules> modules = CreateClientDataModules();
     auto form = std::make_unique<TMainForm>(modules.get());
+
+    // The end of the desktop session, a service stop (SIGTERM), the terminal going (SIGHUP) or
+    // Ctrl+C (SIGINT) close the program as its close button does.  Taken over before the
+    // window's first stage opens any device (one earlier still ends the program at once, with
+    // nothing open to close).
+    // Every event loop is left, also a dialog's (even one opened during start-up, before the
+    // program's own loop runs), so the window closes below with nothing half done beneath it.
+    vx::TerminationSignals termination;
+    termination.OnSignal = [&form](int) {
+        if (form->EndSession())
+            QCoreApplication::exit(0);
+    };
+
     form->FormCreate();
-    form->show();
-    const int result = app.exec();
+    int result = 0;
+    if (!form->SessionEnded()) {
+        form->show();
+        result = app.exec();
+    }
+    if (form->SessionEnded())
+        form->close();
     // The window lets go of the modules before they go.
     form.reset();
     modules.reset();

@@ -477,8 +477,9 @@ void TMainForm::SettingsActionExecute()
             TDXSpots* spots = FModules->DX()->DXSpots();
             TLogInterface* log = FModules->Log()->LogInterface();
             if (spots->MyCall() != log->MyCall()) {
+                const QString before = log->MyCall();
                 log->SetMyCall(spots->MyCall());
-                LogPanel->Open();
+                LogCallChanged(before);
             }
             RTTYPanel->SetMyCall(spots->MyCall());
             if (dlg->ChangedApplicationType()) {
@@ -505,6 +506,16 @@ void TMainForm::SettingsActionExecute()
     UpdatePanels();
 }
 
+void TMainForm::LogCallChanged(const QString& Before)
+{
+    // The log was opened at start for the call it had then, or refused without one: opened
+    // again for the new call, so the entry panel shows what a start with it would show.  The
+    // same call, only written differently, needs no reload.
+    if (FModules->Log()->LogInterface()->MyCall() != Before)
+        FModules->Log()->LogInterface()->Open();
+    LogPanel->Open();
+}
+
 // --- Close-down ----------------------------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -515,6 +526,26 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+}
+
+bool TMainForm::EndSession()
+{
+    if (FSessionEnded || FShutdown)
+        return false;
+    FSessionEnded = true;
+    // A menu may lie over a dialog: menus first.  Bounded, in case one refuses to go.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+    return true;
 }
 
 bool TMainForm::FormCloseQuery()

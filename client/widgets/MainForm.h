@@ -107,6 +107,14 @@ public:
     void LoadStyleFile();
     void ConnectTransceiverPanel();
     void SettingsActionExecute();
+    // The program is ended from outside (a termination signal: the desktop session ends, the
+    // system stops, Ctrl+C).  Nobody is there to answer what is open: menus are dismissed and
+    // modal dialogs cancelled, so the code that opened them goes on as after Cancel.  The
+    // program then leaves its event loops and closes the window from its top level, never in
+    // the middle of a handler.  False when the window is closing or closed already: the
+    // close-down runs once.
+    bool EndSession();
+    bool SessionEnded() const { return FSessionEnded; }
 
     bool Shutdown() const { return FShutdown; }
     bool MainFormReady() const { return FMainFormReady; }
@@ -358,6 +366,9 @@ private:
     // record; the result.
     bool TogglePanel(QWidget* Panel, QAction* Action, const TPanelPosition& (TDMApplication::*Get)() const,
                      void (TDMApplication::*Set)(const TPanelPosition&));
+    // After the settings changed the station's call (the logbook has it already): the log and
+    // the entry panel follow it.
+    void LogCallChanged(const QString& Before);
 
     TDataModules* FModules;
     std::unique_ptr<TCATCommandWriter> FCATWriter;
@@ -374,6 +385,7 @@ private:
     QActionGroup* FViewGroup = nullptr;
     TModeType FModeType = mtCW;
     bool FShutdown = false;
+    bool FSessionEnded = false;
     bool FMainFormReady = false;
     bool FClosed = false;
     bool FKeyHook = false;

@@ -174,7 +174,11 @@ void TMainForm::CreateActions()
     connect(SettingsExportAction, &QAction::triggered, this, [this] { SettingsExportActionExecute(this); });
     SettingsImportAction = NewAction("SettingsImportAction", QStringLiteral("Import Settings..."));
     connect(SettingsImportAction, &QAction::triggered, this, [this] {
+        // The imported settings restart the modules, which give the logbook their call.
+        const QString call = FModules->Log()->LogInterface()->MyCall();
         SettingsImportActionExecute(this, FModules->DM());
+        if (FModules->Log()->LogInterface()->MyCall() != call)
+            LogCallChanged(call);
         UpdatePanels();
     });
     ExitAction = NewAction("ExitAction", QStringLiteral("E&xit"));

@@ -94,9 +94,14 @@ void TMainForm::Subscribe()
     audio->OnConnectionStatus = [this](TConnectionStatus s, const QString&) { DoAudioConnectionStatus(s); };
     audio->OnNetworkTraffic = [this](const QString& rx, const QString& tx) { DoAudioNetworkTraffic(rx, tx); };
     audio->OnTransmitting = [this](bool v) { DoAudioTransmitting(v); };
-    // A settings file that cannot be written must not go unnoticed.
+    // A settings file that cannot be written must not go unnoticed.  When the program is
+    // ended from outside nobody is there to answer a message box, which would hold up the
+    // close-down: the text goes to the error output instead.
     FModules->Application()->OnError = [this](const QString& text) {
-        ShowMessage(TMessageKind::Error, QString(), text);
+        if (FSessionEnded)
+            qWarning("%s", qPrintable(text));
+        else
+            ShowMessage(TMessageKind::Error, QString(), text);
     };
     FSubscribed = true;
 }

@@ -16,19 +16,24 @@
 #include "keying/widgets/RTTYPanel.h"
 #include "keying/widgets/SendBufferEdit.h"
 #include "keying/widgets/YaesuRotatorPanel.h"
+#include "log/DMLog.h"
+#include "log/LogInterface.h"
 #include "log/LogRecord.h"
 #include "log/widgets/LogPanel.h"
 #include "log/widgets/LogPanelControls.h"
 #include "platform/Clock.h"
 #include "tests/core/ModuleDoubles.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/RadioSimulator.h"
 #include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -186,6 +191,31 @@ protected:
     {
         QFile file(LogPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Closes the window while its settings folder cannot be written, as for a user who is no
+    // root.
+    void CloseWithSettingsFolderReadOnly()
+    {
+        const QString folder = QFileInfo(TDMApplication::SettingsFileName()).absolutePath();
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            vxtest::TObeyFileModes obey;
+            Form->close();
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The entry panel's status line, whose hint repeats it, once the log has loaded.
+    QString LogHint() const
+    {
+        EXPECT_TRUE(vxtest::waitUntil([&] { return !Modules->Log()->LogInterface()->LogIsLoading(); }));
+        const auto* label = Form->LogPanel->findChild<QLabel*>(QStringLiteral("LogEventLabel"));
+        const auto* panel = Form->LogPanel->findChild<QWidget*>(QStringLiteral("LogEventPanel"));
+        if (!label || !panel) {
+            ADD_FAILURE() << "the entry panel has no status line";
+            return {};
+        }
+        EXPECT_EQ(panel->toolTip(), label->text());
+        return label->text();
     }
     static void StoreView(TIniStore& ini, int view) { ini.WriteInteger("Client\\Application", "CompactView", view); }
     // Every panel record stored hidden (or shown).

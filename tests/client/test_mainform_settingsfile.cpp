@@ -91,6 +91,39 @@ TEST_F(MainFormSettingsFile, ExportThenImportGivesTheRunningModulesTheOldCall)
     EXPECT_EQ(ini.ReadString("Client\\General", "MyCall", ""), "DL1ABC");
 }
 
+TEST_F(MainFormSettingsFile, AnImportedCallIsNoLongerAskedFor)
+{
+    // Exported by an installation with a call and a log, run before (so the client part of
+    // the file is written).
+    Store(isLocal, FT2000, [this](TIniStore& ini) {
+        StoreLog(ini);
+        ini.WriteString("Client", "ClientMainForm", "");
+        ini.WriteString("Client\\General", "MyCall", "DL1ABC");
+    });
+    Create();
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        WhenModal<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    Form->SettingsExportAction->trigger();
+    ASSERT_TRUE(QFile::exists(Exported()));
+    Destroy();
+
+    // Imported where the same log has no call yet.
+    QFile::remove(TDMApplication::SettingsFileName());
+    Store(isLocal, FT2000, [this](TIniStore& ini) { StoreLog(ini); });
+    CreateAndStart();
+    ASSERT_EQ(LogHint(), "You must set your callsign in the Settings");
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        WhenModal<TSettingsImportDlg>([&](TSettingsImportDlg* import) { import->OKButton->click(); });
+        dlg->selectFile(Exported());
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    Form->SettingsImportAction->trigger();
+    ASSERT_EQ(Call(), "DL1ABC");
+    EXPECT_EQ(LogHint(), "test.log open -- 0 QSO(s) for DL1ABC");
+}
+
 TEST_F(MainFormSettingsFile, FirstStartTakesTheOldSettingsOverBeforeTheModulesStart)
 {
     QFile old(TImportExportHelper::BrindlexSettingsFileName());

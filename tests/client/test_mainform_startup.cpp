@@ -3,6 +3,7 @@
 #include "tests/client/MainFormRig.h"
 
 #include "dx/DMDX.h"
+#include "dx/DXSpots.h"
 #include "keying/DMRTTY.h"
 #include "keying/MMTTYInterface.h"
 #include "log/DMLog.h"
@@ -12,11 +13,9 @@
 #include "platform/MessageBus.h"
 #include "platform/SerialPort.h"
 #include "remote/DMClient.h"
-#include "tests/support/PrivateMounts.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -209,6 +208,63 @@ TEST_F(MainFormRig, ACancelledSettingsDialogOnlyUpdatesThePanels)
     EXPECT_EQ(Form->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The entry panel's status line says what the log made of the station's call.  After the
+// settings give a call, change it or take it away, it says what a start with the new call
+// says (the log loaded for it), not what it said for the old one until the next start.
+TEST_F(MainFormRig, TheEntryPanelsHintFollowsTheCallTheSettingsGive)
+{
+    struct Row {
+        const char* before;
+        const char* after;
+        bool log;
+    };
+    const Row rows[] = {
+        {"", "DL1ABC", true},
+        {"", "DL1ABC", false},
+        {"DL1ABC", "", true},
+        {"DL1ABC", "K1XYZ", true},
+    };
+    // A log book with one QSO of DL1ABC, or none named.
+    const auto start = [&](const QString& call, bool log) {
+        Store(isLocal, FT2000, [&](TIniStore& ini) {
+            ini.WriteString("Client\\General", "MyCall", call);
+            ini.WriteString("Client\\Log", "LogFileName", "");
+            if (!log)
+                return;
+            StoreLog(ini);
+            TLogRecord qso;
+            qso.SetStationCallsign("DL1ABC");
+            qso.SetQSODateAsString("20240105");
+            qso.SetTimeOnAsString("1200");
+            qso.SetCall("K1ABC");
+            qso.SetBandAsString("20m");
+            qso.SetModeAsString("CW");
+            QFile file(LogPath());
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write((qso.QSOLine() + QStringLiteral("\r\n")).toUtf8());
+        });
+        CreateAndStart();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.before) + " to " + row.after + (row.log ? " with a log" : " without a log"));
+        start(row.after, row.log);
+        const QString fresh = LogHint();
+        Destroy();
+
+        start(row.before, row.log);
+        const QString before = LogHint();
+        ASSERT_NE(before, fresh);
+        Form->SettingsDlg = [&] {
+            auto dlg = std::make_unique<SettingsDlgDouble>();
+            dlg->OnExecute = [&] { Modules->DX()->DXSpots()->SetMyCall(row.after); };
+            return dlg;
+        };
+        Form->SettingsAction->trigger();
+        EXPECT_EQ(LogHint(), fresh);
+        Destroy();
+    }
+}
+
 TEST_F(MainFormRig, ANarrowScreenAllowsNoWideView)
 {
     struct Case {
@@ -234,14 +290,7 @@ TEST_F(MainFormRig, ASettingsFileThatCannotBeWrittenIsShown)
 {
     Store();
     CreateAndStart();
-    // The settings folder taken away from under the program, for a user who is no root.
-    const QString folder = QFileInfo(TDMApplication::SettingsFileName()).absolutePath();
-    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    {
-        vxtest::TObeyFileModes obey;
-        Form->close();
-    }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CloseWithSettingsFolderReadOnly();
     ASSERT_FALSE(Form->Messages.isEmpty());
     EXPECT_TRUE(Form->Messages.first().startsWith("Error: The settings could not be saved")) << Form->Messages.join('\n').toStdString();
 }

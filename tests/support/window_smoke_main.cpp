@@ -1,10 +1,11 @@
 // Looks at a program's window on the X display as a user would: waits for a top-level window
 // whose title holds the given text, saves a picture of it, then closes it as the window's close
-// button does and waits until it is gone.  Prints the title.
+// button does and waits until it is gone.  Prints the title.  With "open" the window is left
+// as it is once its picture is saved (the caller ends the program its own way).
 //
-//   vx_window_smoke <text in the title> <picture.png> [seconds to wait, 30]
+//   vx_window_smoke <text in the title> <picture.png> [seconds to wait, 30] [open]
 //
-// Exit code 0 when the window showed, was saved and went away; 1 otherwise.
+// Exit code 0 when the window showed, was saved and went away (or was left open); 1 otherwise.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -83,7 +84,7 @@ void Wait(int ms)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vx_window_smoke <text in the title> <picture.png> [seconds]\n");
+        std::fprintf(stderr, "usage: vx_window_smoke <text in the title> <picture.png> [seconds] [open]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     const QString text = QString::fromLocal8Bit(argv[1]);
     const QString picture = QString::fromLocal8Bit(argv[2]);
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 30;
+    const bool leaveOpen = argc > 4 && std::strcmp(argv[4], "open") == 0;
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
@@ -117,6 +119,10 @@ int main(int argc, char** argv)
     if (shot.isNull() || !shot.save(picture)) {
         std::fprintf(stderr, "the picture could not be saved\n");
         return 1;
+    }
+    if (leaveOpen) {
+        xcb_disconnect(c);
+        return 0;
     }
 
     // The close button: WM_DELETE_WINDOW by the WM_PROTOCOLS message.
