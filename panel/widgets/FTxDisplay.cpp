@@ -79,7 +79,7 @@ void TFTxDisplay::SetTransceiver(TTransceiver value)
 void TFTxDisplay::RedrawGroup(TLcdGroup group)
 {
     const QRect r = GroupRect(group, FModelIndex);
-    if (r.isEmpty())
+    if (r.isEmpty() || !isVisible())
         return;
     FRequested += r;
     update(r);
@@ -88,10 +88,9 @@ void TFTxDisplay::RedrawGroup(TLcdGroup group)
 void TFTxDisplay::EraseContourRow()
 {
     const QRect r = GroupRect(TLcdGroup::ContourRow, FModelIndex);
-    if (r.isEmpty())
+    if (r.isEmpty() || !isVisible())
         return;
     FContourRowDim = true;
-    FContourErasePending = true;
     FRequested += r;
     update(r);
 }
@@ -99,7 +98,6 @@ void TFTxDisplay::EraseContourRow()
 void TFTxDisplay::InvalidateDisplay()
 {
     FContourRowDim = false;
-    FContourErasePending = false;
     update();
 }
 
@@ -117,15 +115,10 @@ void TFTxDisplay::ShowSMeterB(uint8_t value)
 void TFTxDisplay::paintEvent(QPaintEvent* event)
 {
     const QRegion region = event->region();
-    const QRect contourRow = GroupRect(TLcdGroup::ContourRow, FModelIndex);
-    if (FContourRowDim && region.intersects(contourRow)) {
-        // The first paint of the row after an erase shows it; a group redraw keeps what the
-        // erase left, anything else is a full repaint, which leaves the row black.
-        if (FContourErasePending)
-            FContourErasePending = false;
-        else if (!(region - FRequested).isEmpty())
-            FContourRowDim = false;
-    }
+    // A group redraw keeps what the erase drew in the row; any other paint over the row draws
+    // it afresh, black.
+    if (FContourRowDim && (region - FRequested).intersects(GroupRect(TLcdGroup::ContourRow, FModelIndex)))
+        FContourRowDim = false;
     FRequested -= region;
 
     QPainter p(this);
@@ -141,10 +134,8 @@ void TFTxDisplay::paintEvent(QPaintEvent* event)
 void TFTxDisplay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // An erase while hidden never reached the screen, and the first paint on showing is a full
-    // repaint: it leaves the row black like any other.
+    // What was drawn before the LCD was last hidden is gone; the paint on showing draws it all.
     FContourRowDim = false;
-    FContourErasePending = false;
     FRequested = QRegion();
 }
 

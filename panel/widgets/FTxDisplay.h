@@ -71,12 +71,14 @@ private:
     TTransceiver FTransceiver = FT2000;
     int FModelIndex = 0;
     int FHotRow = -1;
-    // The contour row was switched off or to APF through the state: its cells show dim until
-    // the next full repaint leaves the row black again.  FContourErasePending: the paint that
-    // shows that erase has not run yet.  FRequested: areas asked for by group redraws since the
-    // last paint, by which a group redraw is told from a full repaint (expose, resize).
+    // The contour row was switched off or to APF through the state while the LCD was on
+    // screen: the group redraw shows its cells dim, and the next paint of anything more (an
+    // expose, a resize, a render) draws the whole LCD afresh, which leaves the row black.
+    // FRequested: areas asked for by group redraws of the shown LCD since they were painted,
+    // by which a group redraw is told from any other paint.  Both are kept only while shown: a
+    // display off screen has nothing drawn to erase, and its first paint, however it comes,
+    // draws the row as the state says.
     bool FContourRowDim = false;
-    bool FContourErasePending = false;
     QRegion FRequested;
 };
 
