@@ -503,6 +503,8 @@ void TMainForm::SettingsActionExecute()
     FModules->Application()->Close();
     unsetCursor();
     UpdatePanels();
+    // The port may have a new name without its state changing.
+    UpdateRadioPortState();
 }
 
 // --- Close-down ----------------------------------------------------------------------------

@@ -101,6 +101,13 @@ void TFTxDisplay::InvalidateDisplay()
     update();
 }
 
+void TFTxDisplay::DarkChanged()
+{
+    FSMeterB->SetDark(Dark());
+    FBargraphMeter->SetDark(Dark());
+    InvalidateDisplay();
+}
+
 void TFTxDisplay::ShowBargraph(const QString& text)
 {
     FBargraphMeter->SetBargraph(text);
@@ -124,6 +131,8 @@ void TFTxDisplay::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     DrawFrame(p, FModelIndex);
+    if (Dark())
+        p.fillRect(rect(), UnlitShade());
     for (int g = 0; g < LcdGroupCount; ++g) {
         const TLcdGroup group = TLcdGroup(g);
         if (event->region().intersects(GroupRect(group, FModelIndex)))
@@ -148,9 +157,10 @@ void TFTxDisplay::DrawGroup(QPainter& p, TLcdGroup group)
     case TLcdGroup::ShiftRow: DrawShiftRow(p); return;
     default: break;
     }
+    const bool dark = Dark();
     for (const TLcdItem& item : GroupItems(group, FModelIndex, *FDisplay)) {
         const TLcdRect r = Position(item.Id, FModelIndex);
-        const QColor color = BGRColor(item.Lit ? item.Color : clDim);
+        const QColor color = BGRColor(item.Lit && !dark ? item.Color : clDim);
         switch (item.Primitive) {
         case TLcdPrimitive::Filled: FilledLabel(p, r, color, item.Text, item.Offset); break;
         case TLcdPrimitive::Outlined: OutlinedLabel(p, r, color, item.Text, item.Offset); break;
@@ -162,7 +172,7 @@ void TFTxDisplay::DrawGroup(QPainter& p, TLcdGroup group)
 void TFTxDisplay::DrawContourRow(QPainter& p)
 {
     const int x0 = DSPRowX0(FModelIndex);
-    if (x0 < 0)
+    if (x0 < 0 || Dark())
         return;
     if (FContourRowDim)
         for (int k = 0; k < DSPCellCount; ++k) {
@@ -179,7 +189,7 @@ void TFTxDisplay::DrawContourRow(QPainter& p)
 void TFTxDisplay::DrawNotchRow(QPainter& p)
 {
     const int x0 = DSPRowX0(FModelIndex);
-    if (x0 < 0)
+    if (x0 < 0 || Dark())
         return;
     const TRowCells cells = NotchCells(FModelIndex, *FDisplay);
     for (int k = 0; k < DSPCellCount; ++k) {
@@ -195,7 +205,7 @@ void TFTxDisplay::DrawWidthRow(QPainter& p)
         return;
     const auto cells = WidthCells(FDisplay->FilterWidthBars());
     for (int k = 0; k < DSPCellCount; ++k)
-        p.fillRect(QRect(x0 + 9 * k, WidthRowY, 8, 2), cells.test(size_t(k)) ? Green() : Dim());
+        p.fillRect(QRect(x0 + 9 * k, WidthRowY, 8, 2), cells.test(size_t(k)) && !Dark() ? Green() : Dim());
 }
 
 void TFTxDisplay::DrawShiftRow(QPainter& p)
@@ -203,7 +213,7 @@ void TFTxDisplay::DrawShiftRow(QPainter& p)
     const int x0 = DSPRowX0(FModelIndex);
     if (x0 < 0)
         return;
-    const int lit = ShiftCell(FDisplay->IFShift());
+    const int lit = Dark() ? -1 : ShiftCell(FDisplay->IFShift());
     for (int k = 0; k < DSPCellCount; ++k)
         p.fillRect(QRect(x0 + 9 * k, ShiftRowY, 8, 2), k == lit ? Green() : Dim());
 }

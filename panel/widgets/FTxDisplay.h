@@ -2,10 +2,12 @@
 // The simulated LCD of the radio on the front panel: a black display with each model's fixed
 // frame and every status indicator, drawn with the stroke font and whole pixels.  Its state
 // lives in a TDisplay; a state change repaints only the area of the indicator group showing it.
+// Dark, every indicator is unlit and the frame dimmed.
 
 #include "core/FTCATTypes.h"
 #include "core/RCTypes.h"
 #include "panel/Display.h"
+#include "panel/widgets/FaceLight.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -15,7 +17,7 @@ class TFTxBargraph;
 
 namespace lcd {
 
-class TFTxDisplay : public QWidget, public TDisplayOwner {
+class TFTxDisplay : public QWidget, public TDisplayOwner, public TFaceLight {
     Q_OBJECT
 public:
     explicit TFTxDisplay(QWidget* parent = nullptr);
@@ -55,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void DarkChanged() override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
