@@ -397,6 +397,9 @@ void TDMRadio::DoFTCATCommandTX(const QString& Value)
 
 void TDMRadio::DoFTCATCommandRX(const QString& Value)
 {
+    // Answers relayed by a server come in here too; only the port's own count as the radio's.
+    if (FRadioPortState == rpsNoAnswer && FRadioComPort->connected())
+        SetRadioPortState(rpsAnswering);
     Fire(FT2KCATCommandRXEvent, Value);
     if (FServer && FDM && FDM->IsServerRole())
         FServer->ServerBroadcastMessage(QStringLiteral("A0:") + Value);
@@ -447,6 +450,8 @@ void TDMRadio::DoFTCATIPCInformation(TIPCInformation Value)
 
 void TDMRadio::RadioComPortAfterOpen()
 {
+    FLostPort.clear();
+    SetRadioPortState(rpsNoAnswer);
     if (FRadioComPort->connected())
         FFTCATInterface->SetComState(csOffline);
     Fire(RadioComPortEvent, comOpen);
@@ -454,11 +459,15 @@ void TDMRadio::RadioComPortAfterOpen()
 
 void TDMRadio::RadioComPortAfterClose()
 {
+    const bool lost = FRadioComPort->lost();
+    if (lost)
+        FLostPort = FRadioComPort->port();
+    SetRadioPortState(lost ? rpsLost : rpsClosed);
     Fire(RadioComPortEvent, comClosed);
     FFTCATInterface->SetCAT(false);
     // An unplugged radio (or its USB adapter) comes back under the same name: the engine waits
     // for it.
-    if (FRadioComPort->lost())
+    if (lost)
         FFTCATInterface->COMPortLost();
 }
 
@@ -468,8 +477,26 @@ void TDMRadio::RadioComPortError(const QString& message)
     // could not be opened is told to the user, who would otherwise see no radio and no reason.
     if (!FRadioComPort->connected()) {
         qWarning("CAT port %s cannot be opened: %s", qPrintable(FRadioComPort->port()), qPrintable(message));
+        const bool waiting = FRadioPortState == rpsLost && FRadioComPort->port() == FLostPort;
+        if (!(waiting && FRadioComPort->missing()))
+            SetRadioPortState(FRadioComPort->missing() ? rpsMissing : rpsOpenFailed);
         Fire(RadioComPortEvent, ComError);
     }
+}
+
+TRadioPortState TDMRadio::RadioPortState() const
+{
+    if (!FRadioComPort->connected() && FRadioComPort->port().isEmpty())
+        return rpsNotSet;
+    return FRadioPortState;
+}
+
+void TDMRadio::SetRadioPortState(TRadioPortState value)
+{
+    if (value == FRadioPortState)
+        return;
+    FRadioPortState = value;
+    Fire(OnRadioPortState);
 }
 
 // --- Settings ----------------------------------------------------------------------------

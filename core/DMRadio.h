@@ -24,6 +24,18 @@ namespace vx {
 class SerialPort;
 } // namespace vx
 
+// What the radio's CAT port is doing, as the window tells the operator: why no radio can be
+// heard, or that it answers.
+enum TRadioPortState : uint8_t {
+    rpsNotSet,      // no port chosen
+    rpsClosed,      // closed by the program (role, settings, stop) or not opened yet
+    rpsMissing,     // no device has the port's name
+    rpsOpenFailed,  // the device is there but would not open (in use, no access)
+    rpsLost,        // the open port died (unplugged); it is tried again under its name
+    rpsNoAnswer,    // open, and nothing has come from the radio since it opened
+    rpsAnswering    // open, and the radio has answered
+};
+
 class TDMRadio : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +68,9 @@ public:
     TStringEvent FT2KCATCommandRXEvent;  // every answer the engine reports
     TStringEvent FT2KCATCommandTXEvent;  // every command the engine sends
     TNotifyEvent OnIPCStatus;            // the IPC server's status changed
+    TNotifyEvent OnRadioPortState;       // RadioPortState changed
+
+    TRadioPortState RadioPortState() const;
 
     // Actions.  Each action's tag (preset mode, resolution) is its data().
     QAction* LoadPresetsCWAction = nullptr;
@@ -132,6 +147,7 @@ private:
     void RadioComPortAfterOpen();
     void RadioComPortAfterClose();
     void RadioComPortError(const QString& message);
+    void SetRadioPortState(TRadioPortState value);
 
     vx::SerialPort* FRadioComPort = nullptr;
     TFTCATInterface* FFTCATInterface = nullptr;
@@ -141,6 +157,10 @@ private:
     TRemoteClientLink* FClient = nullptr;
     TIPCServerLink* FIPCServer = nullptr;
     QList<QAction*> FActions;
+    TRadioPortState FRadioPortState = rpsClosed;
+    // The name the port had when it was lost: while the engine waits for it, a failed attempt
+    // on that name is still the lost port.
+    QString FLostPort;
 };
 
 // The program's one radio module; set while one exists.

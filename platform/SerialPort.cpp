@@ -127,6 +127,7 @@ bool SerialPort::open()
     }
     applySettings();
     lost_ = false;
+    missing_ = false;
     // Modem-line failures (a pseudo-terminal has none) leave the port usable.
     if (flow_ != FlowControl::Hardware)
         setRts(rts_);
@@ -207,6 +208,7 @@ void SerialPort::handleError(int error)
         sp_->clearError();
         return;
     }
+    missing_ = e == QSerialPort::DeviceNotFoundError;
     if (OnError)
         OnError(lastError_);
     // A vanished device or a closed far end: the link is gone, close it (outside the

@@ -51,6 +51,10 @@ public:
     // Whether the port last closed because the device failed (it vanished, a read or a write
     // failed) rather than by close(); its owner may then want it back.  Cleared by open().
     bool lost() const { return lost_; }
+    // Whether the last failure was that no device has the port's name (none plugged in, or
+    // a name that was never a device), as against one that is there but would not open.
+    // Known when OnError runs; cleared by a successful open().
+    bool missing() const { return missing_; }
 
     // Reads at most count bytes that are waiting; text is Latin-1, one char per byte.
     QString readStr(int count);
@@ -85,6 +89,7 @@ private:
     bool rts_ = false;
     bool dtr_ = false;
     bool lost_ = false;
+    bool missing_ = false;
     QString lastError_;
 };
 

@@ -504,6 +504,8 @@ void TMainForm::SettingsActionExecute()
     FModules->Application()->Close();
     unsetCursor();
     UpdatePanels();
+    // The port may have a new name without its state changing.
+    UpdateRadioPortState();
 }
 
 void TMainForm::LogCallChanged(const QString& Before)

@@ -36,6 +36,7 @@ class TCATCommandWriter;
 class TCATMonitorPanel;
 class TDataModules;
 class TDMApplication;
+enum TRadioPortState : uint8_t;
 struct TPanelPosition;
 class TDXClusterPanel;
 class TDXSpot;
@@ -91,6 +92,8 @@ public:
     // The screen width from which the Wide view is allowed.
     static constexpr int WideScreenWidth = 1293;
     static constexpr int PanelStripHeight = 251;
+    // Holds the longest port state text.
+    static constexpr int RadioPortPanelWidth = 200;
 
     explicit TMainForm(TDataModules* Modules, QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -179,6 +182,10 @@ public:
     int StatusPanelWidth(int Index) const;
     QString StatusPanelText(int Index) const;
     QString StatusPanelHint(int Index) const;
+    // Shows the radio port's state in its status panel (the port's name in the hint); the
+    // panel is there in the roles that drive the port.
+    void UpdateRadioPortState();
+    static QString RadioPortStateText(TRadioPortState State);
 
     // ---- Actions --------------------------------------------------------------------------
     void TransmitActionExecute();
@@ -218,6 +225,8 @@ public:
     TRCPanel* StatusBarPanelPresets;
     TRCPanel* StatusBarPanel4;
     TRCPanel* StatusBarPanel5;
+    // The radio's port, at the right end: whether the radio answers, or why it cannot.
+    TRCPanel* StatusBarPanelRadio;
     TRCSpeedButton* ClientConnectButton;
     TStatusShape* ConnectShape;
     TRCSpeedButton* AudioConnectButton;

@@ -75,6 +75,7 @@ void TMainForm::Subscribe()
 
     radio->FT2KCATCommandRXEvent = [this](const QString& v) { DoCATCommandRX(v); };
     radio->FT2KCATCommandTXEvent = [this](const QString& v) { DoCATCommandTX(v); };
+    radio->OnRadioPortState = [this] { UpdateRadioPortState(); };
     cat->OnSubReceiver = [this](bool v) { DoSubReceiver(v); };
     cat->OnModeChange = [this](TModeType v) { DoModeChange(v); };
     cat->OnMOXChange = [this](bool v) { DoMOXChange(v); };
@@ -123,6 +124,7 @@ void TMainForm::Unsubscribe()
     TRAClient* audio = FModules->AudioClient()->RAClient();
     radio->FT2KCATCommandRXEvent = nullptr;
     radio->FT2KCATCommandTXEvent = nullptr;
+    radio->OnRadioPortState = nullptr;
     cat->OnSubReceiver = nullptr;
     cat->OnModeChange = nullptr;
     cat->OnMOXChange = nullptr;

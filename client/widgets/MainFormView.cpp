@@ -27,6 +27,7 @@
 #include "remote/DMClient.h"
 #include "remote/DMPlayback.h"
 #include "remote/widgets/PlaybackForm.h"
+#include "platform/SerialPort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,6 +190,9 @@ void TMainForm::CreateStatusBar()
                         StatusBarPanel4})
         row->addWidget(p);
     row->addWidget(StatusBarPanel5, 1);
+    StatusBarPanelRadio = StatusPanel("StatusBarPanelRadio", StatusBarPanel);
+    StatusBarPanelRadio->setFixedWidth(RadioPortPanelWidth);
+    row->addWidget(StatusBarPanelRadio);
     for (int i = 0; i < 6; ++i)
         SetStatusPanel(i, FStatusWidths[i]);
 
@@ -335,6 +339,30 @@ void TMainForm::UpdateStatusBar()
     const bool client = role == isRemoteClient;
     for (TRCSpeedButton* b : {AudioConnectButton, TransmitButton, ChannelLeftButton, ChannelRightButton})
         b->setVisible(client);
+    // A client hears the radio through the remote link, whose lamp is in panel 0.
+    StatusBarPanelRadio->setVisible(!client);
+    UpdateRadioPortState();
+}
+
+QString TMainForm::RadioPortStateText(TRadioPortState State)
+{
+    switch (State) {
+    case rpsNotSet: return QStringLiteral(" No radio port set");
+    case rpsClosed: return QStringLiteral(" Radio port closed");
+    case rpsMissing: return QStringLiteral(" Radio device not there");
+    case rpsOpenFailed: return QStringLiteral(" Radio port could not be opened");
+    case rpsLost: return QStringLiteral(" Radio port lost");
+    case rpsNoAnswer: return QStringLiteral(" No answer from the radio");
+    case rpsAnswering: return QStringLiteral(" CAT connected");
+    }
+    return QString();
+}
+
+void TMainForm::UpdateRadioPortState()
+{
+    const TDMRadio* radio = FModules->Radio();
+    StatusBarPanelRadio->SetCaption(RadioPortStateText(radio->RadioPortState()));
+    StatusBarPanelRadio->setToolTip(radio->RadioComPort()->port());
 }
 
 // --- View modes --------------------------------------------------------------------------------

@@ -324,9 +324,12 @@ void TFTPanelFrequency::DrawFrequencyContents(QPainter& p)
     const bool smallFT2000 = FDisplayType == dtFT2K_B;
     const int barWidth = IsATypeReadout(FDisplayType) ? 15 : smallFT2000 ? 12 : 9;
     const TDigitPositions& pos = IsATypeReadout(FDisplayType) ? positions.A : positions.B;
+    const bool dark = Dark();
     for (int i = 1; i <= ReadoutDigitCount; ++i) {
         QColor c;
-        if (i == FResolutionDigit)
+        if (dark)
+            c = BGRColor(FColorDim);
+        else if (i == FResolutionDigit)
             c = BGRColor(smallFT2000 ? FColorGray : FColorDarkBlue);
         else if (i == FMouseOverDigit)
             c = BGRColor(FColorGray);
@@ -336,8 +339,9 @@ void TFTPanelFrequency::DrawFrequencyContents(QPainter& p)
         p.fillRect(QRect(x, 2, barWidth, 1), c);
         p.fillRect(QRect(x, height() - 3, barWidth, 1), c);
     }
-    const QColor lit = smallFT2000 ? (FIsTuning ? BGRColor(0xFFFFFF) : BGRColor(FColorGray))
-                                   : BGRColor(FIsTuning ? LitBlueTuning : LitBlue);
+    const QColor lit = dark          ? BGRColor(FColorDim)
+                       : smallFT2000 ? (FIsTuning ? BGRColor(0xFFFFFF) : BGRColor(FColorGray))
+                                     : BGRColor(FIsTuning ? LitBlueTuning : LitBlue);
     const TReadoutDigits digits = ShownDigits();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -365,13 +369,15 @@ void TFTPanelFrequency::DrawFrequencyContents(QPainter& p)
 
 void TFTPanelFrequency::DrawClarifierContents(QPainter& p)
 {
-    const QColor lime = BGRColor(FColorLime);
+    const QColor lime = BGRColor(Dark() ? FColorDim : FColorLime);
     const TReadoutDigits digits = ShownDigits();
+    // Dark, the marks are out like every other lit part.
     const bool clarifier = ShowsClarifier(FVFOMemoryMode);
+    const bool showMarks = clarifier && !Dark();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(0.5, 0.5);
-    if (clarifier) {
+    if (showMarks) {
         const ClarifierMarks& marks = MarksOf(FDisplayType);
         const auto draw = [&p](const Mark& m, const QColor& c) {
             p.setPen(QPen(c, 1.0, Qt::SolidLine, Qt::SquareCap));

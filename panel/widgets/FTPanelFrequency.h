@@ -2,18 +2,19 @@
 // A frequency or clarifier readout in seven-segment digits, in the style of the radio's LCD.
 // A click in the upper half of a digit steps it up, in the lower half down; holding repeats
 // the step every 200 ms.  It never talks to the radio: it raises OnTuning with the new
-// frequency or OnClarifierChange with a signed clarifier step.
+// frequency or OnClarifierChange with a signed clarifier step.  Dark, every segment is unlit.
 
 #include "core/FTCATTypes.h"
 #include "core/RCTypes.h"
 #include "panel/ReadoutLogic.h"
+#include "panel/widgets/FaceLight.h"
 #include "platform/Clock.h"
 
 #include <QWidget>
 
 using TTuningEvent = std::function<void(int32_t Value)>;
 
-class TFTPanelFrequency : public QWidget {
+class TFTPanelFrequency : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     explicit TFTPanelFrequency(QWidget* parent = nullptr);
@@ -75,6 +76,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -551,6 +551,7 @@ void TFTTransceiverPanelBase::showEvent(QShowEvent* event)
 {
     if (!FWindowCreated)
         CreateWnd();
+    UpdateRadioLive();
     TRCPanel::showEvent(event);
 }
 
@@ -654,6 +655,7 @@ void TFTTransceiverPanelBase::SetFTCATInterface(TFTCATInterface* Value)
     PowerSwitchButton->SetDown(Value->PowerSwitch());
     PanelMeter->SetDigitalMeter(Value->DigitalMeter());
     PanelMeter->SetShowMeter(Value->ShowMeter());
+    UpdateRadioLive();
 }
 
 void TFTTransceiverPanelBase::BindCATEvents()
@@ -690,7 +692,7 @@ void TFTTransceiverPanelBase::WireCATEvents(TFTCATInterface* e, bool bind)
     Hook(e->OnAttenuator, &P::DoFTCATAttenuator, bind);
     Hook(e->OnAutoNotch, &P::DoFTCATAutoNotch, bind);
     Hook(e->OnBusy, &P::DoFTCATBusy, bind);
-    Hook(e->OnCAT, &P::DoFTCATCAT, bind);
+    Hook(e->OnCAT, &P::DoFTCATCATLink, bind);
     Hook(e->OnClassA, &P::DoFTCATClassA, bind);
     Hook(e->OnContour, &P::DoFTCATContour, bind);
     Hook(e->OnContourLevel, &P::DoFTCATContourLevel, bind);

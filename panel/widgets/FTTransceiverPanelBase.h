@@ -92,6 +92,15 @@ public:
     // would otherwise keep its construction values.  Sends nothing.  The host calls it when it
     // hands a face the engine.
     void ShowCATState();
+    // Whether the face has a radio to show: the engine's link is up (its port open and the
+    // radio answering on it) and the radio is switched on.  A face without an engine shows its
+    // controls as they are.
+    bool RadioLive() const;
+    // The one place that lights every face or darkens it: while the radio is not live every
+    // display, readout, meter and lamp is drawn unlit, as on a switched-off radio, whatever
+    // the model; the controls keep their states for the first answer, which lights them again.
+    // Runs on every report that can change it.
+    void UpdateRadioLive();
     // Tunes VFO A to an absolute frequency, unless VFO A is locked.
     void TuneVFOA(int32_t AFrequency);
 
@@ -444,6 +453,8 @@ private:
     void ApplyLabelSettings();
     // Binds (or, with bind false, releases where still ours) every engine event of the panel.
     void WireCATEvents(TFTCATInterface* engine, bool bind);
+    // The link report: the face's own handler, then whether the face is lit.
+    void DoFTCATCATLink(bool Value);
     template <typename... Args>
     void Hook(std::function<void(Args...)>& event, void (TFTTransceiverPanelBase::*method)(Args...), bool bind);
     void AttachPopupMenu(QWidget* control, QMenu* menu);

@@ -19,6 +19,7 @@
 #include "panel/widgets/FTPanelKnob.h"
 #include "panel/widgets/FTxDisplay.h"
 #include "panel/widgets/FTxMeter2.h"
+#include "panel/widgets/FaceLight.h"
 #include "panel/widgets/PanelParts.h"
 #include "panel/widgets/SmallControls.h"
 #include "panel/widgets/TuningPanel3.h"
@@ -108,6 +109,12 @@ void TFTTransceiverPanelBase::DoFTCATBusy(bool ABusyA, bool ABusyB)
 }
 
 void TFTTransceiverPanelBase::DoFTCATCAT(bool) {}
+
+void TFTTransceiverPanelBase::DoFTCATCATLink(bool Value)
+{
+    DoFTCATCAT(Value);
+    UpdateRadioLive();
+}
 
 void TFTTransceiverPanelBase::DoFTCATClassA(bool Value)
 {
@@ -749,6 +756,7 @@ void TFTTransceiverPanelBase::DoFTCATPowerSwitch(bool Value)
     ShowPowerSwitch(Value);
     if (!Value)
         cat->SetComState(csOffline);
+    UpdateRadioLive();
 }
 
 void TFTTransceiverPanelBase::ShowPowerSwitch(bool Value)
@@ -937,4 +945,22 @@ void TFTTransceiverPanelBase::ShowCATState()
         DoFTCATSMeter(0, rx->SMeter(0));
         DoFTCATSMeter(1, rx->SMeter(1));
     }
+    UpdateRadioLive();
+}
+
+// ---- Live or dark ----
+
+bool TFTTransceiverPanelBase::RadioLive() const
+{
+    const TFTCATInterface* cat = CAT();
+    return !cat || (cat->CAT() && cat->PowerSwitch());
+}
+
+void TFTTransceiverPanelBase::UpdateRadioLive()
+{
+    const bool dark = !RadioLive();
+    // Every lit part of whichever face this is, the model's own included.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (auto* part = dynamic_cast<TFaceLight*>(w))
+            part->SetDark(dark);
 }

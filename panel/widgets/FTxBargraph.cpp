@@ -76,13 +76,13 @@ void TFTxBargraph::paintEvent(QPaintEvent*)
             return;
         const auto cells = BargraphCells(FBargraph);
         for (int k = 0; k < BargraphCellCount; ++k)
-            p.fillRect(QRect(4 * k, 0, 2, h), BGRColor(cells[size_t(k)] ? cells[size_t(k)] : FColorDim));
+            p.fillRect(QRect(4 * k, 0, 2, h), BGRColor(cells[size_t(k)] && !Dark() ? cells[size_t(k)] : FColorDim));
         return;
     }
     // Segments leave the bottom row black; the offset bargraph's cells fill the full height.
     const int width = FBargraphType == btSMeterB5K ? 3 : 2;
     for (int i = 1; i <= BargraphSegmentCount(FBargraphType); ++i) {
-        const uint32_t color = i > FBars ? FColorDim : (i > 18 ? FColorS9Plus : FColorBright);
+        const uint32_t color = i > FBars || Dark() ? FColorDim : (i > 18 ? FColorS9Plus : FColorBright);
         p.fillRect(QRect(4 * (i - 1), 0, width, h - 1), BGRColor(color));
     }
 }

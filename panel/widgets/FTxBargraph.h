@@ -1,13 +1,15 @@
 #pragma once
 // A small segment bar on the LCD: the sub receiver's S-meter or the radio's offset bargraph.
-// Its kind fixes its size, its segment count and how a reading becomes lit segments.
+// Its kind fixes its size, its segment count and how a reading becomes lit segments.  Dark,
+// every segment is unlit.
 
 #include "core/RCTypes.h"
 #include "panel/MeterLogic.h"
+#include "panel/widgets/FaceLight.h"
 
 #include <QWidget>
 
-class TFTxBargraph : public QWidget {
+class TFTxBargraph : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     explicit TFTxBargraph(QWidget* parent = nullptr);
@@ -25,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -79,7 +79,7 @@ void TFTxDisplay::SetTransceiver(TTransceiver value)
 void TFTxDisplay::RedrawGroup(TLcdGroup group)
 {
     const QRect r = GroupRect(group, FModelIndex);
-    if (r.isEmpty())
+    if (r.isEmpty() || !isVisible())
         return;
     FRequested += r;
     update(r);
@@ -88,10 +88,9 @@ void TFTxDisplay::RedrawGroup(TLcdGroup group)
 void TFTxDisplay::EraseContourRow()
 {
     const QRect r = GroupRect(TLcdGroup::ContourRow, FModelIndex);
-    if (r.isEmpty())
+    if (r.isEmpty() || !isVisible())
         return;
     FContourRowDim = true;
-    FContourErasePending = true;
     FRequested += r;
     update(r);
 }
@@ -99,8 +98,14 @@ void TFTxDisplay::EraseContourRow()
 void TFTxDisplay::InvalidateDisplay()
 {
     FContourRowDim = false;
-    FContourErasePending = false;
     update();
+}
+
+void TFTxDisplay::DarkChanged()
+{
+    FSMeterB->SetDark(Dark());
+    FBargraphMeter->SetDark(Dark());
+    InvalidateDisplay();
 }
 
 void TFTxDisplay::ShowBargraph(const QString& text)
@@ -117,20 +122,17 @@ void TFTxDisplay::ShowSMeterB(uint8_t value)
 void TFTxDisplay::paintEvent(QPaintEvent* event)
 {
     const QRegion region = event->region();
-    const QRect contourRow = GroupRect(TLcdGroup::ContourRow, FModelIndex);
-    if (FContourRowDim && region.intersects(contourRow)) {
-        // The first paint of the row after an erase shows it; a group redraw keeps what the
-        // erase left, anything else is a full repaint, which leaves the row black.
-        if (FContourErasePending)
-            FContourErasePending = false;
-        else if (!(region - FRequested).isEmpty())
-            FContourRowDim = false;
-    }
+    // A group redraw keeps what the erase drew in the row; any other paint over the row draws
+    // it afresh, black.
+    if (FContourRowDim && (region - FRequested).intersects(GroupRect(TLcdGroup::ContourRow, FModelIndex)))
+        FContourRowDim = false;
     FRequested -= region;
 
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     DrawFrame(p, FModelIndex);
+    if (Dark())
+        p.fillRect(rect(), UnlitShade());
     for (int g = 0; g < LcdGroupCount; ++g) {
         const TLcdGroup group = TLcdGroup(g);
         if (event->region().intersects(GroupRect(group, FModelIndex)))
@@ -141,10 +143,8 @@ void TFTxDisplay::paintEvent(QPaintEvent* event)
 void TFTxDisplay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // An erase while hidden never reached the screen, and the first paint on showing is a full
-    // repaint: it leaves the row black like any other.
+    // What was drawn before the LCD was last hidden is gone; the paint on showing draws it all.
     FContourRowDim = false;
-    FContourErasePending = false;
     FRequested = QRegion();
 }
 
@@ -157,9 +157,10 @@ void TFTxDisplay::DrawGroup(QPainter& p, TLcdGroup group)
     case TLcdGroup::ShiftRow: DrawShiftRow(p); return;
     default: break;
     }
+    const bool dark = Dark();
     for (const TLcdItem& item : GroupItems(group, FModelIndex, *FDisplay)) {
         const TLcdRect r = Position(item.Id, FModelIndex);
-        const QColor color = BGRColor(item.Lit ? item.Color : clDim);
+        const QColor color = BGRColor(item.Lit && !dark ? item.Color : clDim);
         switch (item.Primitive) {
         case TLcdPrimitive::Filled: FilledLabel(p, r, color, item.Text, item.Offset); break;
         case TLcdPrimitive::Outlined: OutlinedLabel(p, r, color, item.Text, item.Offset); break;
@@ -171,7 +172,7 @@ void TFTxDisplay::DrawGroup(QPainter& p, TLcdGroup group)
 void TFTxDisplay::DrawContourRow(QPainter& p)
 {
     const int x0 = DSPRowX0(FModelIndex);
-    if (x0 < 0)
+    if (x0 < 0 || Dark())
         return;
     if (FContourRowDim)
         for (int k = 0; k < DSPCellCount; ++k) {
@@ -188,7 +189,7 @@ void TFTxDisplay::DrawContourRow(QPainter& p)
 void TFTxDisplay::DrawNotchRow(QPainter& p)
 {
     const int x0 = DSPRowX0(FModelIndex);
-    if (x0 < 0)
+    if (x0 < 0 || Dark())
         return;
     const TRowCells cells = NotchCells(FModelIndex, *FDisplay);
     for (int k = 0; k < DSPCellCount; ++k) {
@@ -204,7 +205,7 @@ void TFTxDisplay::DrawWidthRow(QPainter& p)
         return;
     const auto cells = WidthCells(FDisplay->FilterWidthBars());
     for (int k = 0; k < DSPCellCount; ++k)
-        p.fillRect(QRect(x0 + 9 * k, WidthRowY, 8, 2), cells.test(size_t(k)) ? Green() : Dim());
+        p.fillRect(QRect(x0 + 9 * k, WidthRowY, 8, 2), cells.test(size_t(k)) && !Dark() ? Green() : Dim());
 }
 
 void TFTxDisplay::DrawShiftRow(QPainter& p)
@@ -212,7 +213,7 @@ void TFTxDisplay::DrawShiftRow(QPainter& p)
     const int x0 = DSPRowX0(FModelIndex);
     if (x0 < 0)
         return;
-    const int lit = ShiftCell(FDisplay->IFShift());
+    const int lit = Dark() ? -1 : ShiftCell(FDisplay->IFShift());
     for (int k = 0; k < DSPCellCount; ++k)
         p.fillRect(QRect(x0 + 9 * k, ShiftRowY, 8, 2), k == lit ? Green() : Dim());
 }

@@ -2,10 +2,12 @@
 // The simulated LCD of the radio on the front panel: a black display with each model's fixed
 // frame and every status indicator, drawn with the stroke font and whole pixels.  Its state
 // lives in a TDisplay; a state change repaints only the area of the indicator group showing it.
+// Dark, every indicator is unlit and the frame dimmed.
 
 #include "core/FTCATTypes.h"
 #include "core/RCTypes.h"
 #include "panel/Display.h"
+#include "panel/widgets/FaceLight.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -15,7 +17,7 @@ class TFTxBargraph;
 
 namespace lcd {
 
-class TFTxDisplay : public QWidget, public TDisplayOwner {
+class TFTxDisplay : public QWidget, public TDisplayOwner, public TFaceLight {
     Q_OBJECT
 public:
     explicit TFTxDisplay(QWidget* parent = nullptr);
@@ -55,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void DarkChanged() override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -71,12 +74,14 @@ private:
     TTransceiver FTransceiver = FT2000;
     int FModelIndex = 0;
     int FHotRow = -1;
-    // The contour row was switched off or to APF through the state: its cells show dim until
-    // the next full repaint leaves the row black again.  FContourErasePending: the paint that
-    // shows that erase has not run yet.  FRequested: areas asked for by group redraws since the
-    // last paint, by which a group redraw is told from a full repaint (expose, resize).
+    // The contour row was switched off or to APF through the state while the LCD was on
+    // screen: the group redraw shows its cells dim, and the next paint of anything more (an
+    // expose, a resize, a render) draws the whole LCD afresh, which leaves the row black.
+    // FRequested: areas asked for by group redraws of the shown LCD since they were painted,
+    // by which a group redraw is told from any other paint.  Both are kept only while shown: a
+    // display off screen has nothing drawn to erase, and its first paint, however it comes,
+    // draws the row as the state says.
     bool FContourRowDim = false;
-    bool FContourErasePending = false;
     QRegion FRequested;
 };
 

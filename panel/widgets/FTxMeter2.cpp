@@ -197,15 +197,18 @@ void TFTxMeter2::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    const bool dark = Dark();
     if (!FDigitalMeter) {
         p.drawImage(0, 0, MeterPicture(FBitmap4));
         p.setPen(QPen(BGRColor(0x0000FF), 1));
-        p.drawLine(NeedleLine(FNeedleValue, width(), height()));
+        p.drawLine(NeedleLine(dark ? 0 : FNeedleValue, width(), height()));
+        if (dark)
+            p.fillRect(rect(), UnlitShade());
         return;
     }
     const int o = FOffset;
     p.drawImage(o, FTransceiver == FT950 && FTransmitting ? 23 : 0, MeterPicture(FBitmap1));
-    if (!FShowMeter) {
+    if (!FShowMeter && !dark) {
         p.setPen(BGRColor(0x686868));
         p.drawText(QRect(o + 28, 26, width(), 12), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Meter is off"));
     }
@@ -230,12 +233,15 @@ void TFTxMeter2::paintEvent(QPaintEvent*)
     case mtID: p.drawImage(o, 45, MeterPicture(FBitmap3)); break;
     default: break;
     }
+    if (dark)
+        p.fillRect(rect(), UnlitShade());
     const QColor dim = BGRColor(0x212121), bright = BGRColor(0xD1D1D1), red = BGRColor(0x0000FF);
+    const int bars1 = dark ? 0 : FBars1, bars2 = dark ? 0 : FBars2;
     for (int i = 1; i <= Segments; ++i) {
         const int x = o + BarX + 4 * (i - 1);
-        const QColor c1 = i > FBars1 ? dim : ((FTransmitting || i < 20) ? bright : red);
+        const QColor c1 = i > bars1 ? dim : ((FTransmitting || i < 20) ? bright : red);
         p.fillRect(QRect(x, Bar1Y, 3, BarHeight), c1);
-        p.fillRect(QRect(x, Bar2Y, 3, BarHeight), i > FBars2 ? dim : bright);
+        p.fillRect(QRect(x, Bar2Y, 3, BarHeight), i > bars2 ? dim : bright);
     }
 }
 

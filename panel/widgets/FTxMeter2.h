@@ -1,15 +1,17 @@
 #pragma once
 // The radio's main meter on the front panel.  The digital face shows the S-meter bar and the bar
 // of the quantity chosen with the meter switch under their scales; the analog face draws a
-// needle over a meter picture.  A click switches the meter off and on.
+// needle over a meter picture.  A click switches the meter off and on.  Dark, the scales are
+// unlit, the bars out and the needle at rest.
 
 #include "core/FTCATTypes.h"
 #include "core/RCTypes.h"
+#include "panel/widgets/FaceLight.h"
 
 #include <QString>
 #include <QWidget>
 
-class TFTxMeter2 : public QWidget {
+class TFTxMeter2 : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     explicit TFTxMeter2(QWidget* parent = nullptr);
@@ -47,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

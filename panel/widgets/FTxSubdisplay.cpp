@@ -79,6 +79,8 @@ void TFTxSubdisplay::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(rect(), Qt::black);
+    if (Dark())
+        return;
     const QFont font = DisplayFont();
     p.setFont(font);
     const QFontMetrics fm(font);

@@ -1,12 +1,13 @@
 #pragma once
 // The small black readout above each sub dial of the FT DX 5000 face: the DSP function the dial
 // adjusts and its value, bright while the function is on and dim while off; for 5 s after a
-// transient text is written it shows that text instead.  It only reads the engine, never sends.
-// Always 113 x 27, whatever its owner or the scaling asks for.
+// transient text is written it shows that text instead; dark, it shows nothing.  It only reads
+// the engine, never sends.  Always 113 x 27, whatever its owner or the scaling asks for.
 
 #include "core/RCTypes.h"
 #include "core/cat/FTCATInterface.h"
 #include "panel/SubdisplayLogic.h"
+#include "panel/widgets/FaceLight.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,7 @@ namespace vx {
 class Timer;
 }
 
-class TFTxSubdisplay : public QWidget {
+class TFTxSubdisplay : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     static constexpr int DisplayWidth = 113;
@@ -53,6 +54,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
 
 private:
     void DisplayTimerTimer();

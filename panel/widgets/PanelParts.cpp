@@ -72,7 +72,7 @@ void TPanelSpeedButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (DrawGlyph(p))
         return;
-    PaintKey(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), isDown(), Down(), isEnabled(), Flat());
+    PaintKey(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), isDown(), LampLit(), isEnabled(), Flat());
 }
 
 TPanelImage::TPanelImage(QWidget* parent) : QWidget(parent)

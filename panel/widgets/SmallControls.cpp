@@ -201,7 +201,7 @@ void TVFOABButton::SetVFOState(TVFOState value)
 void TVFOABButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    vx::art::DrawInto(p, QRectF(rect()), FPicture);
+    vx::art::DrawInto(p, QRectF(rect()), Dark() ? FBitmapName[0] : FPicture);
 }
 
 // ---- TMemoryChannelPanel ----

@@ -6,6 +6,7 @@
 #include "controls/widgets/BandmapControls.h"
 #include "core/RCTypes.h"
 #include "panel/SmallControlsLogic.h"
+#include "panel/widgets/FaceLight.h"
 #include "panel/widgets/GlyphButton.h"
 #include "platform/Clock.h"
 
@@ -36,9 +37,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// Receive or transmit lamp of VFO A or B, per model; blinks 400 ms per phase while muted.
-// A click is reported through OnClick.
-class TVFOABButton : public TOwnerDrawnControl {
+// Receive or transmit lamp of VFO A or B, per model; blinks 400 ms per phase while muted, and
+// stays out on a dark face.  A click is reported through OnClick.
+class TVFOABButton : public TOwnerDrawnControl, public TFaceLight {
     Q_OBJECT
 public:
     explicit TVFOABButton(QWidget* parent = nullptr);
@@ -58,6 +59,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
 
 private:
     void RebuildNames();

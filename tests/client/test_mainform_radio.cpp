@@ -5,6 +5,7 @@
 #include "client/widgets/SettingsDlg.h"
 #include "client/widgets/SettingsPages.h"
 #include "controls/widgets/RCPanel.h"
+#include "controls/widgets/COMPortComboBox.h"
 #include "controls/widgets/RCTrackBar.h"
 #include "panel/widgets/FTPanelFrequency.h"
 #include "panel/widgets/FTTransceiverPanel.h"
@@ -34,6 +35,34 @@ protected:
                && face->PowerControlBar->Position() == power && face->PowerSwitchButton->Down()
                && (!ft5000 || ft5000->CATButton->Down());
     }
+    // Whether the main frequency readout shows lit digits, as a person sees it.
+    bool ReadoutLit() const
+    {
+        TFTPanelFrequency* readout = Face()->PanelFrequencyA;
+        QImage img(readout->size(), QImage::Format_RGB32);
+        readout->render(&img);
+        int brightest = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                brightest = std::max(brightest, QColor(img.pixel(x, y)).value());
+        return brightest > 0x80;
+    }
+    // The program's own settings dialog, changed by `change` and applied with OK.
+    bool ApplySettings(const std::function<void(TSettingsDlg&)>& change)
+    {
+        Form->SettingsDlg = [&] { return Form->ProgramSettingsDlg(); };
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<TSettingsDlg*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            seen = true;
+            change(*dlg);
+            dlg->OKButton->click();
+        });
+        Form->SettingsAction->trigger();
+        return seen;
+    }
 };
 
 // A user's first start: only the radio's port is set.  The radio names its model; its face
@@ -62,17 +91,7 @@ TEST_F(MainFormRadio, AutomaticDetectChosenInTheSettingsFollowsTheRadioAtOnce)
     CreateAndStart();
     ASSERT_TRUE(vxtest::runUntil([&] { return Cat()->Identification() == "0310"; }, 5000));
     ASSERT_EQ(Cat()->Transceiver(), FT2000);
-    Form->SettingsDlg = [&] { return Form->ProgramSettingsDlg(); };
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TSettingsDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        seen = true;
-        dlg->FrameUserInterface->TransceiverRadioGroup->SetItemIndex(0);
-        dlg->OKButton->click();
-    });
-    Form->SettingsAction->trigger();
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(ApplySettings([](TSettingsDlg& dlg) { dlg.FrameUserInterface->TransceiverRadioGroup->SetItemIndex(0); }));
     EXPECT_TRUE(vxtest::runUntil([&] { return qobject_cast<TFTTransceiverPanel950*>(Face()) != nullptr; }, 1000));
 }
 
@@ -84,24 +103,87 @@ TEST_F(MainFormRadio, ARadioThatWentAwayIsTakenBackUnderItsName)
     ASSERT_TRUE(dir.isValid());
     const QString name = dir.filePath("ttyRadio");
     UseRadio(FTDX5000);
-    ASSERT_TRUE(QFile::link(Radio->portName(), name));
-    Store(isLocal, FTDX5000, [&](TIniStore& ini) { ini.WriteString("Client\\RadioCOMPort", "Port", name); });
+    ASSERT_TRUE(Radio->linkAs(name));
+    Store(isLocal, FTDX5000);
     CreateAndStart();
     ASSERT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 5000));
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " CAT connected");
+    EXPECT_EQ(Form->StatusBarPanelRadio->toolTip(), name);
 
-    Radio.reset();
-    QFile::remove(name);
+    Radio->closeDevice();
     ASSERT_TRUE(vxtest::waitUntil([&] { return !Modules->Radio()->RadioComPort()->connected(); }));
     vxtest::run(5000);
     EXPECT_EQ(Cat()->ComState(), csOffline);
     EXPECT_FALSE(Face5000()->CATButton->Down());
     EXPECT_FALSE(Face()->PowerSwitchButton->Down());
+    EXPECT_FALSE(Face()->RadioLive());
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " Radio port lost");
+    EXPECT_TRUE(SaveArtifact("radio-port-lost"));
 
-    UseRadio(FTDX5000);
     Radio->setFrequency(vfoA, 21074000);
     Radio->setFrequency(vfoB, 21080000);
-    ASSERT_TRUE(QFile::link(Radio->portName(), name));
+    ASSERT_TRUE(Radio->reopenDevice());
     EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(21074000, 21080000, 255); }, 4000));
+    EXPECT_TRUE(Face()->RadioLive());
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " CAT connected");
+}
+
+// The settings point the port at a device that is not there: the radio in use is gone from
+// the face and the window says why.
+TEST_F(MainFormRadio, SettingsPointingAtAMissingDeviceLeaveNoLiveFace)
+{
+    UseRadio(FT2000);
+    Store(isLocal, FT2000);
+    CreateAndStart();
+    ASSERT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 5000));
+    EXPECT_TRUE(ReadoutLit());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath("ttyUSB7");
+    ASSERT_TRUE(ApplySettings([&](TSettingsDlg& dlg) { dlg.FrameCOMPort->ComPortComboBox->SetCOMPort(missing); }));
+    vxtest::run(5000);
+    EXPECT_FALSE(Face()->RadioLive());
+    EXPECT_FALSE(ReadoutLit());
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " Radio device not there");
+    EXPECT_EQ(Form->StatusBarPanelRadio->toolTip(), missing);
+}
+
+// Why there is no radio, as the window says it, and a face that shows no radio meanwhile.
+TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* Case;
+        QString Port; // empty: the simulator's device
+        bool Power;
+        const char* Text;
+        bool Live;
+    } cases[] = {
+        {"no port chosen", "-", true, " No radio port set", false},
+        {"a name no device has", dir.filePath("ttyUSB7"), true, " Radio device not there", false},
+        {"a name that is no serial device", dir.path(), true, " Radio port could not be opened", false},
+        {"a radio that keeps silent", {}, false, " No answer from the radio", false},
+        {"a radio that answers", {}, true, " CAT connected", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        UseRadio(FT950);
+        Radio->setPower(c.Power);
+        const QString port = c.Port.isEmpty() ? Radio->portName() : c.Port == "-" ? QString() : c.Port;
+        Store(isLocal, FT950, [&](TIniStore& ini) { ini.WriteString("Client\\RadioCOMPort", "Port", port); });
+        CreateAndStart();
+        vxtest::run(5000); // past the first power request
+        EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), c.Text);
+        EXPECT_TRUE(Form->StatusBarPanelRadio->isVisible());
+        EXPECT_EQ(Form->StatusBarPanelRadio->toolTip(), port);
+        EXPECT_EQ(Face()->RadioLive(), c.Live);
+        EXPECT_EQ(ReadoutLit(), c.Live);
+        // The text fits its panel.
+        EXPECT_LE(Form->StatusBarPanelRadio->fontMetrics().horizontalAdvance(c.Text),
+                  Form->StatusBarPanelRadio->width() - 4);
+        Destroy();
+    }
 }
 
 } // namespace

@@ -501,3 +501,49 @@ TEST_F(DMRadioTest, ALostPortIsWaitedForUnderItsNameOnly)
     vxtest::run(3100);
     EXPECT_FALSE(radio->RadioComPort()->connected());
 }
+
+// Why no radio is heard, as the module tells the window, through a port's life: no name, a
+// name no device has, one that is no serial device, open and silent, answering, unplugged and
+// waited for, renamed meanwhile, and closed by the program.
+TEST_F(DMRadioTest, RadioPortStateFollowsThePortAndTheRadiosAnswers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    vxtest::RadioSimulator sim(FT2000);
+    sim.setPower(false); // silent until the test lets it speak
+    ASSERT_TRUE(sim.linkAs(dir.filePath("ttyRadio")));
+    QList<TRadioPortState> reported;
+    radio->OnRadioPortState = [&] { reported << radio->RadioPortState(); };
+    vx::SerialPort* port = radio->RadioComPort();
+    cat().SetUsingCOMPort(true);
+    const auto openOn = [&](const QString& name) {
+        port->setPort(name);
+        cat().Open();
+        return radio->RadioPortState();
+    };
+
+    EXPECT_EQ(radio->RadioPortState(), rpsNotSet);
+    EXPECT_EQ(openOn(dir.filePath("ttyUSB7")), rpsMissing);
+    EXPECT_EQ(openOn(dir.path()), rpsOpenFailed);
+    EXPECT_EQ(openOn(sim.portName()), rpsNoAnswer);
+    vxtest::run(4100); // the power request goes unanswered
+    EXPECT_EQ(radio->RadioPortState(), rpsNoAnswer);
+    sim.setPower(true);
+    sim.push("PS1;");
+    ASSERT_TRUE(vxtest::runUntil([&] { return radio->RadioPortState() == rpsAnswering; }, 1000));
+
+    sim.closeDevice();
+    ASSERT_TRUE(vxtest::runUntil([&] { return radio->RadioPortState() == rpsLost; }, 1000));
+    vxtest::run(2 * 3000 + 100); // the attempts on its name find nothing: still the lost port
+    EXPECT_EQ(radio->RadioPortState(), rpsLost);
+    EXPECT_EQ(openOn(dir.filePath("ttyUSB8")), rpsMissing) << "another name is not the lost port";
+
+    ASSERT_TRUE(sim.reopenDevice());
+    EXPECT_EQ(openOn(sim.portName()), rpsNoAnswer);
+    port->close();
+    EXPECT_EQ(radio->RadioPortState(), rpsClosed);
+    cat().HandleCATCommand("PS1;"); // relayed by a server: not the port's radio
+    EXPECT_EQ(radio->RadioPortState(), rpsClosed);
+    EXPECT_EQ(reported, (QList<TRadioPortState>{rpsMissing, rpsOpenFailed, rpsNoAnswer, rpsAnswering, rpsLost,
+                                                 rpsMissing, rpsNoAnswer, rpsClosed}));
+}

@@ -274,10 +274,12 @@ TEST(LcdWidget, AChangeRepaintsOnlyItsGroup)
 
 TEST(LcdWidget, ContourRowIsDimAfterSwitchingOffAndBlackAfterAFullRepaint)
 {
-    TFTxDisplay lcd;
+    // A shown LCD: a state change reaches the screen as a group redraw (grabbed from the
+    // window), a render is one paint of the whole LCD and stands for a full repaint (expose,
+    // resize).
+    TPaintSpy lcd;
+    ShowAndSettle(lcd);
     const int x0 = DSPRowX0(0);
-    // Each render is one paint of the whole LCD: the first after a state change shows it, a
-    // further one stands for a full repaint (expose, resize).
     auto rowOf = [&](const QImage& img, int y) {
         QString s;
         for (int k = 0; k < DSPCellCount; ++k)
@@ -287,36 +289,39 @@ TEST(LcdWidget, ContourRowIsDimAfterSwitchingOffAndBlackAfterAFullRepaint)
         return s;
     };
     auto row = [&](int y) { return rowOf(RenderWidget(lcd), y); };
-    // Both contour lines of one paint, "upper|lower".
-    auto contour = [&] {
-        const QImage img = RenderWidget(lcd);
-        return rowOf(img, ContourUpperY) + u'|' + rowOf(img, ContourLowerY);
+    // Both contour lines, "upper|lower".
+    auto linesOf = [&](const QImage& img) { return rowOf(img, ContourUpperY) + u'|' + rowOf(img, ContourLowerY); };
+    auto onScreen = [&] {
+        const int before = lcd.Paints;
+        vxtest::waitUntil([&] { return lcd.Paints > before; }, 1000);
+        ProcessEvents();
+        return linesOf(lcd.screen()->grabWindow(lcd.winId()).toImage());
     };
-    EXPECT_EQ(contour(), QStringLiteral("           |           ")) << "off at start: black";
+    auto rendered = [&] { return linesOf(RenderWidget(lcd)); };
+
+    EXPECT_EQ(rendered(), QStringLiteral("           |           ")) << "off at start: black";
     lcd.Display().SetContourGain(4);
     lcd.Display().SetContour(conOn); // level 15 -> peak at cell 4
-    EXPECT_EQ(contour(), QStringLiteral("----#------|---###-----"));
+    EXPECT_EQ(onScreen(), QStringLiteral("----#------|---###-----"));
     lcd.Display().SetContour(conOff);
-    EXPECT_EQ(contour(), QStringLiteral("-----------|-----------")) << "switched off: erased dim";
+    EXPECT_EQ(onScreen(), QStringLiteral("-----------|-----------")) << "switched off: erased dim";
     const QImage offImage = RenderWidget(lcd);
     EXPECT_TRUE(SaveArtifact(offImage, QStringLiteral("lcd-contour-off-repainted.png")));
-    EXPECT_EQ(rowOf(offImage, ContourUpperY) + u'|' + rowOf(offImage, ContourLowerY),
-              QStringLiteral("           |           "))
+    EXPECT_EQ(linesOf(offImage), QStringLiteral("           |           "))
         << "a full repaint with the contour off leaves the row black";
     lcd.Display().SetContourLevel(20); // a group redraw while off draws nothing
-    EXPECT_EQ(contour(), QStringLiteral("           |           "));
+    EXPECT_EQ(onScreen(), QStringLiteral("           |           "));
 
     lcd.Display().SetContour(conAPF); // key pitch 0 -> cell 1
-    EXPECT_EQ(contour(), QStringLiteral("-#---------|###--------"));
+    EXPECT_EQ(onScreen(), QStringLiteral("-#---------|###--------"));
     const QImage apfImage = RenderWidget(lcd);
     EXPECT_TRUE(SaveArtifact(apfImage, QStringLiteral("lcd-contour-apf-repainted.png")));
-    EXPECT_EQ(rowOf(apfImage, ContourUpperY) + u'|' + rowOf(apfImage, ContourLowerY),
-              QStringLiteral(" #         |###        "))
+    EXPECT_EQ(linesOf(apfImage), QStringLiteral(" #         |###        "))
         << "a full repaint with APF draws only the APF cells";
     lcd.Display().SetContour(conOn);
     lcd.Display().SetContour(conAPF);
     lcd.Display().SetKeyPitch(14); // full repaint: only the APF cells, now at cell 3
-    EXPECT_EQ(contour(), QStringLiteral("   #       |  ###      "));
+    EXPECT_EQ(onScreen(), QStringLiteral("   #       |  ###      "));
 
     lcd.Display().SetNotchA(true);
     lcd.Display().SetNotchLevelA(-1);
@@ -330,6 +335,54 @@ TEST(LcdWidget, ContourRowIsDimAfterSwitchingOffAndBlackAfterAFullRepaint)
     EXPECT_EQ(row(ShiftRowY), QStringLiteral("-----#-----"));
     lcd.Display().SetFilterWidthBars(6);
     EXPECT_EQ(row(WidthRowY), QStringLiteral("---#####---"));
+}
+
+// A display never put on screen has nothing drawn to erase: its first paint, a render or its
+// first show, draws the contour row as a display that never had the contour or APF on.
+TEST(LcdWidget, ANeverShownDisplayDrawsTheContourRowByItsStateAtTheFirstPaint)
+{
+    const struct {
+        TTransceiver Model;
+        TContour First, Last;
+    } cases[] = {
+        {FT2000, conOn, conOff}, {FT2000, conAPF, conOff}, {FT2000, conOn, conAPF},
+        {FT950, conOn, conOff},  {FT950, conAPF, conOff},  {FT950, conOn, conAPF},
+    };
+    const auto rowPixels = [](const QImage& img, int model) { return img.copy(GroupRect(TLcdGroup::ContourRow, model)); };
+    const auto lit = [](const QImage& row) {
+        int n = 0;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x)
+                n += QColor(row.pixel(x, y)).value() > 0;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ModelName(ModelIndex(c.Model))) + " " + std::to_string(c.First) + " -> "
+                     + std::to_string(c.Last));
+        const auto prepare = [&](TFTxDisplay& lcd, bool switched) {
+            lcd.SetTransceiver(c.Model);
+            lcd.Display().SetContourGain(4);
+            lcd.Display().SetContourLevel(15);
+            if (switched)
+                lcd.Display().SetContour(c.First);
+            lcd.Display().SetContour(c.Last);
+        };
+        TFTxDisplay fresh;
+        prepare(fresh, false);
+        const QImage expected = rowPixels(RenderWidget(fresh), fresh.ModelIdx());
+
+        TFTxDisplay rendered;
+        prepare(rendered, true);
+        const QImage row = rowPixels(RenderWidget(rendered), rendered.ModelIdx());
+        EXPECT_EQ(row, expected) << lit(row) << " lit pixels in the row, " << lit(expected) << " expected";
+
+        TPaintSpy shown;
+        prepare(shown, true);
+        shown.show();
+        ASSERT_TRUE(vxtest::waitUntil([&] { return shown.Paints > 0; }));
+        ProcessEvents();
+        EXPECT_EQ(rowPixels(shown.screen()->grabWindow(shown.winId()).toImage(), shown.ModelIdx()), expected);
+    }
 }
 
 TEST(LcdWidget, AContourChangeWhileHiddenLeavesTheRowBlackAtTheFirstPaintOnShowing)

@@ -2,6 +2,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/Wait.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <termios.h>
 
@@ -90,6 +91,20 @@ TEST(SerialPort, OpenFailuresAreReturnedNotThrown)
     missing.setPort("/dev/ttyVornixMissing0");
     EXPECT_FALSE(missing.open());
     EXPECT_FALSE(missing.lastError().isEmpty());
+    EXPECT_TRUE(missing.missing());
     EXPECT_EQ(missing.writeStr("PS;"), -1);
     EXPECT_TRUE(missing.readStr(10).isEmpty());
+    // A name that is there but no serial device fails as one that would not open.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SerialPort folder;
+    folder.setPort(dir.path());
+    EXPECT_FALSE(folder.open());
+    EXPECT_FALSE(folder.missing());
+    // Opened, the port is no longer missing.
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    missing.setPort(pty.slaveName());
+    EXPECT_TRUE(missing.open());
+    EXPECT_FALSE(missing.missing());
 }

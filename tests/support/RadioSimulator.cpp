@@ -553,6 +553,16 @@ RadioSimulator::RadioSimulator(TTransceiver model, QObject* parent)
     , pty_(std::make_unique<Pty>())
 {
     initialise();
+    attachDevice();
+}
+
+RadioSimulator::~RadioSimulator()
+{
+    closeDevice();
+}
+
+void RadioSimulator::attachDevice()
+{
     if (!pty_->ok())
         return;
     // Keep a descriptor of the device side open: without one the master end reports a hang-up
@@ -560,14 +570,8 @@ RadioSimulator::RadioSimulator(TTransceiver model, QObject* parent)
     slaveKeeper_ = ::open(pty_->slaveName().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     notifier_ = new QSocketNotifier(pty_->masterFd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
-}
-
-RadioSimulator::~RadioSimulator()
-{
-    delete notifier_;
-    notifier_ = nullptr;
-    if (slaveKeeper_ >= 0)
-        ::close(slaveKeeper_);
+    if (!link_.isEmpty())
+        ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData());
 }
 
 bool RadioSimulator::ok() const
@@ -577,7 +581,36 @@ bool RadioSimulator::ok() const
 
 QString RadioSimulator::portName() const
 {
-    return pty_->slaveName();
+    return link_.isEmpty() ? pty_->slaveName() : link_;
+}
+
+bool RadioSimulator::linkAs(const QString& path)
+{
+    if (!link_.isEmpty() || !ok())
+        return false;
+    link_ = path;
+    return ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData()) == 0;
+}
+
+void RadioSimulator::closeDevice()
+{
+    delete notifier_;
+    notifier_ = nullptr;
+    pending_.clear();
+    if (!link_.isEmpty())
+        ::unlink(link_.toLocal8Bit().constData());
+    if (slaveKeeper_ >= 0)
+        ::close(slaveKeeper_);
+    slaveKeeper_ = -1;
+    pty_->closeMaster();
+}
+
+bool RadioSimulator::reopenDevice()
+{
+    closeDevice();
+    pty_ = std::make_unique<Pty>();
+    attachDevice();
+    return ok();
 }
 
 QString RadioSimulator::identification(TTransceiver model)

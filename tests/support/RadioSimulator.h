@@ -37,6 +37,17 @@ public:
     bool ok() const;
     QString portName() const;
 
+    // The device unplugged: its side of the pseudo-terminal closes, so the program's port sees
+    // the link gone (and a linked name, see linkAs, disappears with it).  The radio keeps its
+    // state, as a radio does when only its cable goes.
+    void closeDevice();
+    // Plugged in again: a new device, under the linked name when there is one.
+    bool reopenDevice();
+    // Names the device by a path of the test's choosing (a symbolic link to the pseudo-terminal,
+    // which the kernel numbers anew on every reopen), as a USB adapter keeps its device name
+    // across being unplugged.  portName() gives the path from then on.
+    bool linkAs(const QString& path);
+
     TTransceiver model() const { return model_; }
     // The answer to "ID": "0251", "0252", "0310" or "0362".
     static QString identification(TTransceiver model);
@@ -90,10 +101,12 @@ private:
     QString answerFor(const QString& key) const;
     QString report(const QMap<QString, QString>& before) const;
     void initialise();
+    void attachDevice();
 
     TTransceiver model_;
     std::unique_ptr<Pty> pty_;
     int slaveKeeper_ = -1;
+    QString link_;
     QSocketNotifier* notifier_ = nullptr;
     QByteArray pending_;
     bool power_ = true;

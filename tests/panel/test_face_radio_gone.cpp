@@ -1,0 +1,224 @@
+// Every face while it has no radio to show, on the real radio module and its CAT port: the
+// radio simulator's device unplugged and plugged in again, and a port name no device has.  The
+// face goes dark as a switched-off radio does (displays, readouts and meters unlit, lamps out),
+// the same on every model, and lights again with the radio's first answer.
+#include "PanelTestUtils.h"
+#include "core/CATCommandWriter.h"
+#include "core/DMRadio.h"
+#include "core/cat/FTCATInterface.h"
+#include "panel/widgets/FTPanelFrequency.h"
+#include "panel/widgets/FTTransceiverPanel.h"
+#include "panel/widgets/FTxDisplay.h"
+#include "panel/widgets/FTxMeter2.h"
+#include "panel/widgets/FTxSubdisplay.h"
+#include "panel/widgets/PanelParts.h"
+#include "panel/widgets/SmallControls.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/support/RadioSimulator.h"
+#include "tests/support/Wait.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char* FaceFileWord(TTransceiver model)
+{
+    switch (model) {
+    case FT950: return "ft950";
+    case FTDX5000: return "ftdx5000";
+    default: return "ft2000";
+    }
+}
+
+// Pixels a person sees as lit: a lamp's or a lit display's bright colour.
+bool LitPixel(QRgb rgb)
+{
+    const QColor c(rgb);
+    return c.value() > 150 && c.hsvSaturation() > 90;
+}
+
+int LitPixels(const QImage& img, const QRect& r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += LitPixel(img.pixel(x, y));
+    return n;
+}
+
+int Brightest(const QImage& img, const QRect& r)
+{
+    int v = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            v = std::max(v, QColor(img.pixel(x, y)).value());
+    return v;
+}
+
+class FaceRadioGone : public ::testing::TestWithParam<TTransceiver> {
+protected:
+    void SetUp() override
+    {
+        vx::Clock::useManual();
+        ASSERT_TRUE(Dir.isValid());
+        Radio = std::make_unique<TDMRadio>();
+        Writer = std::make_unique<TCATCommandWriter>(Radio.get());
+        Radio->FT2KCATCommandTXEvent = [this](const QString& c) { Writer->DoCATCommandTX(c); };
+        Cat()->SetTransceiver(GetParam());
+        Cat()->SetTransceiverAutoDetect(false);
+    }
+    void TearDown() override
+    {
+        Host.reset();
+        Writer.reset();
+        Radio.reset();
+        Sim.reset();
+        vx::Clock::useSystem();
+    }
+
+    TFTCATInterface* Cat() const { return Radio->FTCATInterface(); }
+    TFTTransceiverPanelBase* Face() const { return Host->FTPanel(); }
+
+    // The simulator under a name of the test's own, which goes when it is unplugged.
+    void Plug()
+    {
+        Sim = std::make_unique<vxtest::RadioSimulator>(GetParam());
+        ASSERT_TRUE(Sim->ok());
+        Sim->setFrequency(vfoA, 14074000);
+        ASSERT_TRUE(Sim->linkAs(Dir.filePath("ttyRadio")));
+    }
+    // As the program starts: the port opens (or fails to), then the face of the model is built
+    // and handed the engine.
+    void Start(const QString& port)
+    {
+        Radio->RadioComPort()->setPort(port);
+        Cat()->SetUsingCOMPort(true);
+        Cat()->Open();
+        Host = std::make_unique<TFTTransceiverPanel>();
+        Host->SetTransceiver(GetParam());
+        Host->SetFTCATInterface(Cat());
+        Host->show();
+    }
+    // The radio has been heard in full: the face shows its frequency and the power is on.
+    bool ShowsTheRadio() const
+    {
+        return Face()->RadioLive() && Face()->PanelFrequencyA->Frequency() == 14074000 && Cat()->PowerSwitch();
+    }
+    QImage Render(qreal ratio = 1.0) const
+    {
+        QImage img(Face()->size() * ratio, QImage::Format_RGB32);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::magenta);
+        Face()->render(&img);
+        return img;
+    }
+    QString Png(const char* what) const
+    {
+        return QStringLiteral("face-%1-%2.png").arg(QLatin1String(FaceFileWord(GetParam())), QLatin1String(what));
+    }
+    QRect At(const QWidget* w) const { return QRect(w->mapTo(Face(), QPoint()), w->size()); }
+
+    // What a person sees at a glance on a face without its radio: every display, readout and
+    // meter unlit, the power lamp and the receive lamp out.
+    void ExpectDark(const QImage& dark, const QImage& live)
+    {
+        QList<QWidget*> displays;
+        for (QWidget* w : Face()->findChildren<QWidget*>())
+            if (qobject_cast<lcd::TFTxDisplay*>(w) || qobject_cast<TFTPanelFrequency*>(w) || qobject_cast<TFTxMeter2*>(w)
+                || qobject_cast<TFTxSubdisplay*>(w))
+                if (w->isVisibleTo(Face()))
+                    displays << w;
+        EXPECT_GE(displays.size(), 4);
+        for (QWidget* w : displays) {
+            EXPECT_LE(Brightest(dark, At(w)), 0x60) << w->metaObject()->className() << " at " << w->x() << "," << w->y();
+        }
+        EXPECT_GT(Brightest(live, At(Face()->PanelFrequencyA)), 0xC0) << "the live readout is lit";
+        for (const QWidget* lamp : {static_cast<QWidget*>(Face()->PowerSwitchButton),
+                                    static_cast<QWidget*>(Face()->FunctionRXAButton)}) {
+            EXPECT_GT(LitPixels(live, At(lamp)), 0) << lamp->toolTip().toStdString() << " is lit while live";
+            EXPECT_EQ(LitPixels(dark, At(lamp)), 0) << lamp->toolTip().toStdString() << " is out";
+        }
+        // No key's lamp is lit: what stays bright on a key is its printed legend.
+        int keysLive = 0, keysDark = 0;
+        for (const QWidget* w : Face()->findChildren<QWidget*>())
+            if (qobject_cast<const TPanelSpeedButton*>(w) || qobject_cast<const TVFOABButton*>(w)) {
+                keysLive += LitPixels(live, At(w));
+                keysDark += LitPixels(dark, At(w));
+                EXPECT_LE(LitPixels(dark, At(w)), LitPixels(live, At(w))) << w->toolTip().toStdString();
+            }
+        EXPECT_LT(keysDark, keysLive);
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<vxtest::RadioSimulator> Sim;
+    std::unique_ptr<TDMRadio> Radio;
+    std::unique_ptr<TCATCommandWriter> Writer;
+    std::unique_ptr<TFTTransceiverPanel> Host;
+};
+
+// The radio's USB link is unplugged while in use and plugged in again under its name.
+TEST_P(FaceRadioGone, APortLostDarkensTheFaceUntilTheRadioAnswersAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Start(Sim->portName());
+    ASSERT_TRUE(vxtest::runUntil([&] { return ShowsTheRadio(); }, 6000));
+    vxtest::run(6000); // the full poll, and the power the FT DX 5000 shows for 5 s after it
+    const QImage live = Render();
+
+    // The radio reports itself switched off: the look every face takes without its radio.
+    Sim->push("PS0;");
+    ASSERT_TRUE(vxtest::runUntil([&] { return !Face()->RadioLive(); }, 1000));
+    const QImage off = Render();
+
+    Sim->closeDevice();
+    ASSERT_TRUE(vxtest::runUntil([&] { return Radio->RadioPortState() == rpsLost; }, 2000));
+    EXPECT_FALSE(Face()->RadioLive());
+    const QImage lost = Render();
+    ASSERT_TRUE(SaveArtifact(lost, Png("port-lost")));
+    ASSERT_TRUE(SaveArtifact(Render(2.0), Png("port-lost@2x")));
+    ExpectDark(lost, live);
+    EXPECT_TRUE(lost == off) << "a lost port looks as a switched-off radio";
+    vxtest::run(7000); // attempts on the missing name leave it lost and dark
+    EXPECT_EQ(Radio->RadioPortState(), rpsLost);
+    EXPECT_EQ(Render(), lost);
+
+    ASSERT_TRUE(Sim->reopenDevice());
+    ASSERT_TRUE(vxtest::runUntil([&] { return Face()->RadioLive(); }, 4000));
+    EXPECT_EQ(Radio->RadioPortState(), rpsAnswering);
+    vxtest::run(6000);
+    const QImage back = Render();
+    ASSERT_TRUE(SaveArtifact(back, Png("back")));
+    EXPECT_TRUE(back == live) << "the face is back as it was";
+}
+
+// The port names a device that is not there: dark from the start; once a radio is there under
+// that name and the port opens (as the settings dialog opens a renamed port), it lights with
+// the first answer.
+TEST_P(FaceRadioGone, ADeviceThatIsNotThereLeavesTheFaceDark)
+{
+    const QString name = Dir.filePath("ttyRadio");
+    Start(name);
+    EXPECT_EQ(Radio->RadioPortState(), rpsMissing);
+    vxtest::run(5000);
+    EXPECT_FALSE(Face()->RadioLive());
+    const QImage missing = Render();
+    ASSERT_TRUE(SaveArtifact(missing, Png("no-device")));
+
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    ASSERT_TRUE(Radio->RadioComPort()->open());
+    EXPECT_EQ(Radio->RadioPortState(), rpsNoAnswer);
+    EXPECT_FALSE(Face()->RadioLive()) << "nothing heard yet";
+    ASSERT_TRUE(vxtest::runUntil([&] { return ShowsTheRadio(); }, 6000));
+    vxtest::run(6000);
+    ExpectDark(missing, Render());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FaceRadioGone, ::testing::Values(FT2000, FT950, FTDX5000),
+                         [](const ::testing::TestParamInfo<TTransceiver>& info) {
+                             return std::string(FaceFileWord(info.param));
+                         });
+
+} // namespace
