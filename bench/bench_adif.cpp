@@ -3,9 +3,11 @@
 // the peak memory of import and reload at most twice that of loading the log, and logging a
 // QSO meanwhile within 30 ms of GUI time, also while the import's result is written and
 // loaded; 100,000 records merged into a 200,000-QSO log within 10 s; an ADIF export of
-// 200,000 QSOs within 1 s, every QSO of the log in it.
-// Logging meanwhile and the export's record count are checked at the end of the run; the exit
-// code is 1 when one is missed.
+// 200,000 QSOs within 1 s, every QSO of the log in it; 16,000 records whose lengths are
+// overstated read within 5 times the time of the same records counted right.  The 200,000-
+// record import is printed beside the reader's own time for the same file.
+// Logging meanwhile, the overstated lengths and the export's record count are checked at the
+// end of the run; the exit code is 1 when one is missed.
 #include "bench/BenchData.h"
 #include "bench/BenchTargets.h"
 #include "log/ADIFReader.h"
@@ -16,11 +18,14 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -57,12 +62,17 @@ double ResetPeak()
     return StatusMiB("VmRSS:");
 }
 
+// Sleeps in the event loop until done() holds: the GUI thread waits for events as the
+// program's own loop does.  (processEvents with a time limit never waits: it would poll on and
+// take a core from the threads the import runs on.)
 template <typename Pred>
 void Wait(Pred done)
 {
     QDeadlineTimer deadline(120000);
+    QTimer wake;
+    wake.start(100);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Real calls, QSOs spread over twenty years, every band and some modes.
@@ -177,6 +187,32 @@ TData& Data()
     return data;
 }
 
+// An import of an ADIF file of the data folder into a new log of the given lines: the time to
+// OnLogImport in ms and its counts.  The reload after it is waited for, the log removed.
+struct TImportRun {
+    double Ms = 0;
+    int Inserted = 0;
+    int Updated = 0;
+};
+
+TImportRun TimeImport(const QString& logName, const QStringList& logLines, const QString& adifName)
+{
+    TData& data = Data();
+    WriteLog(data.Root.filePath(logName), logLines);
+    TImportRun run;
+    {
+        TOpenLog open(data.Root.path(), logName);
+        QElapsedTimer timer;
+        timer.start();
+        open.Log.ADIFImport(data.Root.filePath(adifName));
+        Wait([&] { return open.Imports > 0; });
+        run = {timer.nsecsElapsed() / 1e6, open.Inserted, open.Updated};
+        Wait([&] { return !open.Log.LogIsLoading(); });
+    }
+    QFile::remove(data.Root.filePath(logName));
+    return run;
+}
+
 void BM_ParseTestFile(benchmark::State& state)
 {
     const QString file = QStringLiteral(VX_TESTDATA_DIR "/adif/ADIF_316_test_QSOs_2025_08_27.adi");
@@ -192,6 +228,104 @@ void BM_ParseTestFile(benchmark::State& state)
     state.counters["records"] = records;
 }
 BENCHMARK(BM_ParseTestFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Records read by the reader alone.
+int ReadAll(const QString& file)
+{
+    vx::adif::TADIFReader reader;
+    reader.Open(file);
+    vx::adif::TADIFRecord r;
+    int records = 0;
+    while (reader.Next(r))
+        ++records;
+    return records;
+}
+
+// 16,000 records whose CALL states a length of 999,999 (1.4 MB), against the same records
+// with the right length: reading stops where a value is settled, so the overstated lengths
+// cost at most 5 times as much.
+void BM_ParseLengths(benchmark::State& state)
+{
+    static std::vector<double> runs[2];
+    const bool overstated = state.range(0) != 0;
+    const QString file = Data().Root.filePath(overstated ? "overstated.adi" : "counted.adi");
+    if (!QFileInfo::exists(file)) {
+        QByteArray bytes = "Generated for the benchmark\r\n<PROGRAMID:5>bench <EOH>\r\n";
+        for (int i = 0; i < 16000; ++i)
+            bytes += QByteArray(overstated ? "<CALL:999999>" : "<CALL:6>") +
+                     "DL1ABC <QSO_DATE:8>20240101 <TIME_ON:6>120000 <BAND:3>20m <MODE:2>CW <EOR>\r\n";
+        WriteFile(file, bytes);
+    }
+    int records = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        records = ReadAll(file);
+        runs[overstated].push_back(timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["records"] = records;
+    state.counters["MB"] = QFileInfo(file).size() / 1e6;
+    if (overstated) {
+        Checks.push_back([records] {
+            Targets.Count("Records with overstated lengths read", records, 16000);
+            std::vector<double> counted = runs[0];
+            if (counted.empty()) {
+                Targets.Fail("Overstated lengths: the same records with right lengths were not read");
+                return;
+            }
+            std::sort(counted.begin(), counted.end());
+            Targets.Times("16,000 records with overstated lengths (5x the right lengths)", runs[1],
+                          5 * counted[counted.size() / 2], TBenchTargets::Median);
+        });
+    }
+}
+BENCHMARK(BM_ParseLengths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The 200,000-record file: the reader alone, and an import into an empty log to OnLogImport
+// (the GUI thread asleep in its event loop meanwhile), printed side by side at the end.
+std::vector<double> Parse200kRuns;
+std::vector<double> Import200kRuns;
+
+void BM_Parse200k(benchmark::State& state)
+{
+    const QString file = Data().Root.filePath("200k.adi");
+    int records = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        records = ReadAll(file);
+        Parse200kRuns.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["records"] = records;
+}
+BENCHMARK(BM_Parse200k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Import200k(benchmark::State& state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        const TImportRun run = TimeImport(QStringLiteral("import%1.log").arg(n++), {}, QStringLiteral("200k.adi"));
+        state.SetIterationTime(run.Ms / 1e3);
+        Import200kRuns.push_back(run.Ms);
+        if (run.Inserted != 200000)
+            state.SkipWithError("not every record was inserted");
+    }
+    Checks.push_back([] {
+        const auto runs = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            QStringList each;
+            for (double ms : v)
+                each << QString::number(ms, 'f', 0);
+            return QStringLiteral("median %1 ms (%2)")
+                .arg(v.empty() ? 0.0 : v[v.size() / 2], 0, 'f', 1)
+                .arg(each.join(QStringLiteral(", ")));
+        };
+        std::printf("200,000 records: import to OnLogImport %s; the reader alone %s\n", qPrintable(runs(Import200kRuns)),
+                    qPrintable(runs(Parse200kRuns)));
+        std::fflush(stdout);
+    });
+}
+BENCHMARK(BM_Import200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // 200,000 records into an empty log, a QSO logged every 20 ms meanwhile; then the memory of
 // loading the result alone.  OnLogImport comes once the log is written.
@@ -268,21 +402,12 @@ BENCHMARK(BM_ImportIntoEmptyLog)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 void BM_Merge100kInto200k(benchmark::State& state)
 {
-    TData& data = Data();
     int n = 0;
     for (auto _ : state) {
-        const QString name = QStringLiteral("big%1.log").arg(n++);
-        WriteLog(data.Root.filePath(name), data.Log200k);
-        TOpenLog open(data.Root.path(), name);
-        QElapsedTimer timer;
-        timer.start();
-        open.Log.ADIFImport(data.Root.filePath("100k.adi"));
-        Wait([&] { return open.Imports > 0; });
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        state.counters["inserted"] = open.Inserted;
-        state.counters["updated"] = open.Updated;
-        Wait([&] { return !open.Log.LogIsLoading(); });
-        QFile::remove(data.Root.filePath(name));
+        const TImportRun run = TimeImport(QStringLiteral("big%1.log").arg(n++), Data().Log200k, QStringLiteral("100k.adi"));
+        state.SetIterationTime(run.Ms / 1e3);
+        state.counters["inserted"] = run.Inserted;
+        state.counters["updated"] = run.Updated;
     }
 }
 BENCHMARK(BM_Merge100kInto200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);

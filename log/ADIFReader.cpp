@@ -6,6 +6,9 @@
 
 #include <QLatin1String>
 #include <QStringView>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace vx::adif {
 
@@ -34,14 +37,42 @@ bool IsLetter(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// Names of the 36 log tags without "<" and ":".
-const std::array<QString, 36>& TagNames()
+// Whether a tag name in the text is the given upper-case ASCII name, in any letter case.  Names
+// are compared for every data specifier of a file: a plain loop, no library call.
+bool NameEquals(QStringView text, QLatin1StringView upper)
 {
-    static const std::array<QString, 36> names = [] {
-        std::array<QString, 36> n;
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c -= u'a' - u'A';
+        if (c != char16_t(upper[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// The 36 log tags by the length of their names (without "<" and ":"): a data specifier's name
+// is compared only with the few of its length.
+struct TTagNames {
+    static constexpr qsizetype MaxLength = 24;
+    struct TName {
+        QLatin1StringView Name;
+        int Field;
+    };
+    std::array<std::vector<TName>, MaxLength + 1> ByLength;
+};
+
+const TTagNames& TagNames()
+{
+    static const TTagNames names = [] {
+        TTagNames n;
         for (int k = 0; k < 36; ++k) {
-            const QString t = QString::fromLatin1(ADIFFieldTags[k]);
-            n[k] = t.mid(1, t.size() - 2);
+            const QLatin1StringView t(ADIFFieldTags[k]);
+            const QLatin1StringView name = t.mid(1, t.size() - 2);
+            Q_ASSERT(name.size() <= TTagNames::MaxLength);
+            n.ByLength[name.size()].push_back({name, k});
         }
         return n;
     }();
@@ -52,8 +83,10 @@ const std::array<QString, 36>& TagNames()
 
 void TADIFRecord::Clear()
 {
-    for (QString& v : Values)
-        v.clear();
+    for (std::size_t k = 0; k < Values.size(); ++k) {
+        if (Present[k])
+            Values[k].clear();
+    }
     Present.reset();
     ListenerReport = false;
     Broken = false;
@@ -78,14 +111,16 @@ bool TADIFReader::Open(const QString& path)
     } else {
         // Windows-1252 unless the whole file is valid UTF-8: one quick pass before reading.
         QStringDecoder probe(QStringDecoder::Utf8);
-        while (!FFile.atEnd()) {
-            const QByteArray chunk = FFile.read(ChunkBytes);
-            if (chunk.isEmpty())
+        QString decoded;
+        for (;;) {
+            const qint64 got = ReadChunk();
+            if (got <= 0)
                 break;
+            const QByteArrayView chunk(FChunk.constData(), got);
             if (std::all_of(chunk.cbegin(), chunk.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
                 continue;
-            const QString ignored = probe.decode(chunk);
-            Q_UNUSED(ignored)
+            decoded.resize(probe.requiredSpace(got));
+            probe.appendToBuffer(decoded.data(), chunk);
             if (probe.hasError())
                 break;
         }
@@ -127,12 +162,14 @@ bool TADIFReader::Open(const QString& path)
         }
         qsizetype resume = 0;
         bool broken = false;
-        const QString value = TakeValue(tag, resume, broken);
-        if (NameIs(tag, "PROGRAMID"))
+        const bool programId = NameIs(tag, "PROGRAMID");
+        const QString value = TakeValue(tag, programId, resume, broken);
+        if (programId)
             programIds << value;
         scan = resume;
     }
     FInHeader = false;
+    FEndAt = -1;
     if (!FError.isEmpty())
         return false;
 
@@ -158,21 +195,33 @@ bool TADIFReader::Open(const QString& path)
     return true;
 }
 
+qint64 TADIFReader::ReadChunk()
+{
+    FChunk.resize(ChunkBytes);
+    return FFile.read(FChunk.data(), ChunkBytes);
+}
+
 bool TADIFReader::Refill()
 {
     if (FEof)
         return false;
-    const QByteArray chunk = FFile.read(ChunkBytes);
-    if (chunk.isEmpty()) {
+    const qint64 got = ReadChunk();
+    if (got <= 0) {
         if (FFile.error() != QFileDevice::NoError)
             FError = FFile.errorString();
         FEof = true;
         return false;
     }
-    if (FEncoding == TEncoding::Cp1252)
-        FBuf += vx::loglines::DecodeCp1252(chunk);
-    else
-        FBuf += FDecoder.decode(chunk);
+    const QByteArrayView bytes(FChunk.constData(), got);
+    if (FEncoding == TEncoding::Cp1252) {
+        FBuf += vx::loglines::DecodeCp1252(bytes);
+        return true;
+    }
+    // Decoded straight into the buffer, which keeps its memory from piece to piece.
+    const qsizetype old = FBuf.size();
+    FBuf.resize(old + FDecoder.requiredSpace(got));
+    const QChar* end = FDecoder.appendToBuffer(FBuf.data() + old, bytes);
+    FBuf.truncate(end - FBuf.constData());
     return true;
 }
 
@@ -181,8 +230,13 @@ qsizetype TADIFReader::Compact(bool force)
     if (FPos == 0 || (!force && FPos < FBuf.size() && FPos < ChunkBytes))
         return 0;
     const qsizetype removed = FPos;
-    FBuf.remove(0, FPos);
+    // Moved down in place rather than removed from the front: room freed at the front of a
+    // string is not used again for appends, so the buffer would be allocated anew each time.
+    char16_t* data = reinterpret_cast<char16_t*>(FBuf.data());
+    std::memmove(data, data + removed, (FBuf.size() - removed) * sizeof(char16_t));
+    FBuf.truncate(FBuf.size() - removed);
     FPos = 0;
+    FEndAt = -1;
     return removed;
 }
 
@@ -271,50 +325,50 @@ qsizetype TADIFReader::NextTag(qsizetype from, TTag& tag)
     }
 }
 
-bool TADIFReader::CleanEnd(qsizetype at)
-{
-    for (;;) {
-        if (at >= FBuf.size()) {
-            if (!Refill())
-                return FError.isEmpty();
-            continue;
-        }
-        if (FBuf[at].unicode() <= 0x20)
-            return true;
-        if (FBuf[at] != u'<')
-            return false;
-        TTag next;
-        const TParse p = ParseSpec(at, next);
-        if (p != TParse::NeedMore)
-            return p == TParse::Yes;
-        Refill();
-    }
-}
-
-QString TADIFReader::TakeValue(const TTag& tag, qsizetype& resume, bool& broken)
+QString TADIFReader::TakeValue(const TTag& tag, bool keep, qsizetype& resume, bool& broken)
 {
     const char* endName = FInHeader ? "EOH" : "EOR";
+    const qint64 length = tag.Length;
     qsizetype i = tag.End;
     qint64 taken = 0;
-    // The first data specifier with a length inside the value, and the first <EOR> (<EOH> in
-    // the header): where the value may have to end instead.
+    // The first data specifier with a length inside the value: where a miscounted value ends.
     qsizetype field = -1;
     qint64 takenAtField = 0;
+    // Inside the value of a field that lies wholly inside this one: where that value ends.
+    // Tags in it are its data, not ours; only an end tag still counts.
+    qint64 innerEnd = -1;
+    // An end tag that the length runs over or ends inside: the length was miscounted.
     qsizetype end = -1;
-    qsizetype endClose = 0;
-    bool capped = false;
-    while (taken < tag.Length) {
+    bool endCut = false;
+    enum class TOutcome { Whole, Miscount, PastEof, Capped } outcome = TOutcome::Whole;
+
+    // The outcome is settled by the first of: the length used up (whole), a tag the length
+    // cuts through, an end tag it runs over, the end of the file, the value cap.  Nothing
+    // after that point is looked at, so a length of a million costs no more than the record.
+    for (;;) {
+        if (taken >= length)
+            break;
         if (i - tag.End >= MaxValueLength) {
-            capped = true;
+            outcome = TOutcome::Capped;
             break;
         }
         if (i >= FBuf.size()) {
-            if (!Refill())
+            if (!Refill()) {
+                outcome = TOutcome::PastEof;
                 break;
+            }
             continue;
         }
+        // An end tag known to lie ahead that the rest of the length reaches past (code points
+        // never outnumber UTF-16 units): a miscount that stops at the field already found,
+        // whatever lies between.
+        if (field >= 0 && FEndAt >= i && FEndFrom <= i && FEndAt - tag.End < MaxValueLength &&
+            length - taken > FEndClose - i) {
+            outcome = TOutcome::Miscount;
+            break;
+        }
         const QChar c = FBuf[i];
-        if (c == u'<' && (field < 0 || end < 0)) {
+        if (c == u'<') {
             TTag next;
             const TParse p = ParseSpec(i, next);
             if (p == TParse::NeedMore) {
@@ -322,60 +376,90 @@ QString TADIFReader::TakeValue(const TTag& tag, qsizetype& resume, bool& broken)
                 continue;
             }
             if (p == TParse::Yes) {
-                if (next.HasLength && field < 0) {
-                    field = i;
-                    takenAtField = taken;
-                } else if (!next.HasLength && end < 0 && NameIs(next, endName)) {
-                    end = i;
-                    endClose = next.End;
+                // Tags are ASCII: their characters are code points.
+                const qint64 specLength = next.End - i;
+                if (!next.HasLength && NameIs(next, endName)) {
+                    FEndFrom = tag.End;
+                    FEndAt = i;
+                    FEndClose = next.End;
+                    if (taken + specLength != length) {
+                        // Running over the record's end, or ending inside it.
+                        end = i;
+                        endCut = taken + specLength > length;
+                        outcome = TOutcome::Miscount;
+                        break;
+                    }
+                    // The value ends with the end tag: it lies wholly inside and is data.
+                } else if (next.HasLength && innerEnd < 0) {
+                    if (field < 0) {
+                        field = i;
+                        takenAtField = taken;
+                    }
+                    if (next.Length > length - taken - specLength) {
+                        // The length ends inside this field or its value.
+                        outcome = TOutcome::Miscount;
+                        break;
+                    }
+                    // A field wholly inside the value: data, its value included.
+                    taken += specLength;
+                    i = next.End;
+                    innerEnd = taken + next.Length;
+                    if (taken >= innerEnd)
+                        innerEnd = -1;
+                    continue;
                 }
             }
         }
         i += (c.isHighSurrogate() && i + 1 < FBuf.size() && FBuf[i + 1].isLowSurrogate()) ? 2 : 1;
         ++taken;
+        if (innerEnd >= 0 && taken >= innerEnd)
+            innerEnd = -1;
     }
 
-    // Whole by its length when a blank, a line end, the next tag or the end of the file follows:
-    // whatever looks like a tag inside is data then.  Otherwise the length was miscounted.
     qsizetype stop = i;
     broken = false;
-    const bool complete = taken == tag.Length;
-    if (complete && CleanEnd(i)) {
-        // taken as it stands
-    } else if (end >= 0 && (field < 0 || end < field)) {
-        if (complete && field < 0 && endClose > i) {
-            // One or two characters too many (CR LF counted for LF): the record ends here.
+    switch (outcome) {
+    case TOutcome::Whole:
+        break;
+    case TOutcome::Miscount:
+    case TOutcome::PastEof:
+        if (field >= 0) {
+            // The next field began inside: CR LF or UTF-8 bytes counted, which at most
+            // quadruples a length.  Anything beyond that is no miscount but a broken length.
+            stop = field;
+            broken = length > 4 * takenAtField;
+        } else if (end >= 0) {
+            // Ending inside the record's end is CR LF counted for LF: the record ends there.
+            // Running over it, the record cannot be trusted; the next one begins at that end.
             stop = end;
-        } else if (!complete || field >= 0) {
-            // The length ran over the record's end: the record cannot be trusted, the next one
-            // begins at that end.
-            stop = end;
+            broken = !endCut;
+        } else {
             broken = true;
         }
-    } else if (field >= 0) {
-        // The next field began inside: CR LF or UTF-8 bytes counted, which at most quadruples a
-        // length.  Anything beyond that is no miscount but a broken length.
-        stop = field;
-        broken = tag.Length > 4 * takenAtField;
-    } else if (capped) {
+        break;
+    case TOutcome::Capped:
         broken = true;
+        break;
     }
     resume = stop;
-    return vx::logtext::TrimControl(FBuf.mid(tag.End, stop - tag.End));
+    if (!keep)
+        return {};
+    return vx::loglines::TrimField(QStringView(FBuf).mid(tag.End, stop - tag.End)).toString();
 }
 
 bool TADIFReader::NameIs(const TTag& tag, const char* name) const
 {
-    return QStringView(FBuf).mid(tag.NameStart, tag.NameLength).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return NameEquals(QStringView(FBuf).mid(tag.NameStart, tag.NameLength), QLatin1StringView(name));
 }
 
 int TADIFReader::TagIndex(qsizetype start, qsizetype length) const
 {
+    if (length > TTagNames::MaxLength)
+        return -1;
     const QStringView name = QStringView(FBuf).mid(start, length);
-    const auto& names = TagNames();
-    for (int k = 0; k < 36; ++k) {
-        if (names[k].size() == length && name.compare(names[k], Qt::CaseInsensitive) == 0)
-            return k;
+    for (const TTagNames::TName& n : TagNames().ByLength[length]) {
+        if (NameEquals(name, n.Name))
+            return n.Field;
     }
     return -1;
 }
@@ -402,19 +486,20 @@ bool TADIFReader::Next(TADIFRecord& record)
                 return true;
             continue;
         }
+        // Only the first value of a log tag is kept, and of the others only the listener mark.
+        const int k = TagIndex(tag.NameStart, tag.NameLength);
+        const bool listener = k < 0 && NameIs(tag, "APP_EQSL_SWL");
+        const bool keep = (k >= 0 && !record.Present[k]) || listener;
         qsizetype resume = 0;
         bool broken = false;
-        QString value = TakeValue(tag, resume, broken);
+        QString value = TakeValue(tag, keep, resume, broken);
         FPos = resume;
         any = true;
         record.Broken = record.Broken || broken;
-        const int k = TagIndex(tag.NameStart, tag.NameLength);
-        if (k >= 0) {
-            if (!record.Present[k]) {
-                record.Values[k] = std::move(value);
-                record.Present[k] = true;
-            }
-        } else if (NameIs(tag, "APP_EQSL_SWL") && value.startsWith(QLatin1Char('Y'), Qt::CaseInsensitive)) {
+        if (k >= 0 && keep) {
+            record.Values[k] = std::move(value);
+            record.Present[k] = true;
+        } else if (listener && value.startsWith(QLatin1Char('Y'), Qt::CaseInsensitive)) {
             record.ListenerReport = true;
         }
     }

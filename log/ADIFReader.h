@@ -5,14 +5,16 @@
 // without a line end.  Tag names match ignoring ASCII letter case.
 //
 // A value is taken by its length, counted in characters (Unicode code points) as our export
-// writes it; text inside it that looks like a tag ("<3", "<b>", "<eor>") is data.  Lengths in
-// real files are often wrong, though: they count CR LF where the file holds LF, or UTF-8 bytes
-// where we count characters.  So a value whose length does not end at a blank, a line end,
-// the next tag or the end of the file ends early: at a data specifier with a length inside it
-// (the next field), or at an <EOR> that its length runs into.  A length that runs over the
-// record's <EOR> into the next record or past the end of the file, or that is more than four
-// times what it covers up to the next field, is broken: the record is marked, and the next
-// record is read from that <EOR> on.  Text between data specifiers is ignored.
+// writes it; a tag that lies wholly inside it, its own counted value included, is data
+// ("<3", "<b>", "see <NAME:5>Peter").  Lengths in real files are often wrong, though: they
+// count CR LF where the file holds LF, or UTF-8 bytes where we count characters.  A length
+// that ends inside a data specifier or its value, or that runs over the record's <EOR>, was
+// miscounted: the value ends at the first data specifier with a length inside it (the next
+// field), or else at that <EOR>.  A length that runs over the <EOR> or past the end of the file
+// with no field inside, or that is more than four times what it covers up to the next field,
+// is broken: the record is marked, and the next record is read from that <EOR> on.  Reading
+// stops at whichever settles the value first, so the cost stays linear in the file whatever
+// the lengths say.  Text between data specifiers is ignored.
 //
 // Encoding: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order mark, and
 // anything else that is not valid UTF-8 as Windows-1252.
@@ -32,7 +34,8 @@ enum class TFileKind { Plain, LoTWReport, eQSLInbox };
 inline constexpr const char* eQSLDomain = "eQSL.cc";
 
 struct TADIFRecord {
-    // Values of the 36 log tags (LogField numbers), each its first occurrence, trimmed.
+    // Values of the 36 log tags (LogField numbers), each its first occurrence, trimmed; a
+    // value is set only where Present says so.
     std::array<QString, 36> Values;
     std::bitset<36> Present;
     // "<APP_EQSL_SWL:1>Y": a listener's report.
@@ -80,17 +83,18 @@ private:
     };
     enum class TParse { Yes, No, NeedMore };
 
+    // Reads the next piece of the file into FChunk (whose memory is kept from piece to piece);
+    // the number of bytes, 0 at the end, -1 on an error.
+    qint64 ReadChunk();
     bool Refill();
     TParse ParseSpec(qsizetype at, TTag& tag);
     // Index of the next "<" from `from` that begins a data specifier (refilling as needed), or
     // -1 at the end of the text; tag receives it.
     qsizetype NextTag(qsizetype from, TTag& tag);
-    // The value of a specifier, taken by its length in characters; resume is where reading
-    // goes on.  broken: the length cannot be right and the value not be trusted.
-    QString TakeValue(const TTag& tag, qsizetype& resume, bool& broken);
-    // Whether a value may end before index at: a blank or control character, a data
-    // specifier, or the end of the file follows.
-    bool CleanEnd(qsizetype at);
+    // The value of a specifier, taken by its length in characters (empty unless keep: a value
+    // nobody reads is not copied); resume is where reading goes on.  broken: the length cannot
+    // be right and the value not be trusted.
+    QString TakeValue(const TTag& tag, bool keep, qsizetype& resume, bool& broken);
     // Drops the text before FPos (always with force, else only once enough has piled up);
     // returns how many characters went, so callers can move their indices.
     qsizetype Compact(bool force);
@@ -103,6 +107,7 @@ private:
     QString FError;
     TEncoding FEncoding = TEncoding::Utf8;
     QStringDecoder FDecoder;
+    QByteArray FChunk;
     QString FBuf;
     qsizetype FPos = 0;
     bool FEof = false;
@@ -112,6 +117,12 @@ private:
     TFileKind FKind = TFileKind::Plain;
     QString FOwnCall;
     bool FTrailingData = false;
+    // The first end tag (<EOR>, <EOH> in the header) at or after FEndFrom, found by a value
+    // that ran into it: FEndAt is its "<", FEndClose the index after its ">"; -1 when not
+    // known.  Values read again after a miscount are settled by it without reading up to it.
+    qsizetype FEndFrom = 0;
+    qsizetype FEndAt = -1;
+    qsizetype FEndClose = 0;
 };
 
 } // namespace vx::adif

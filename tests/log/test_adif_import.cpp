@@ -214,9 +214,9 @@ TEST_F(RoundTrip, TagShapedValuesSurviveImportExportAndImport)
     } cases[] = {
         {"tnx <3 QSO <b>Hans</b> & Gr\xc3\xbc\xc3\x9f" "e", QString::fromUtf8("tnx <3 QSO <b>Hans</b> & Grüße")},
         {"a<b>;c", "a<b>,c"},
-        {"x <eor> y", "x <eor> y"},
+        {"x <eor>", "x <eor>"},
         {"<3", "<3"},
-        {"see <CALL:4>", "see <CALL:4>"},
+        {"see <CALL:4>K1AB", "see <CALL:4>K1AB"},
     };
     QByteArray text = Header;
     int n = 0;
@@ -557,6 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"LengthPastTheEndOfTheFile", Header + QSO_ + "<COMMENT:50>short <EOR>\r\n",
                      "No QSOs imported or updated, 1 records skipped"},
         BadInputCase{"LengthOverTheRecordEnd", Header + QSO_ + "<COMMENT:20>short <EOR>\r\n<CALL:1>X <EOR>\r\n",
+                     "No QSOs imported or updated, 2 records skipped"},
+        BadInputCase{"LengthsOverstatedInEveryRecord",
+                     Header + "<CALL:999999>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\r\n"
+                              "<CALL:999999>BB1B <QSO_DATE:8>20240101 <TIME_ON:4>1300 <EOR>\r\n",
                      "No QSOs imported or updated, 2 records skipped"},
         BadInputCase{"Length2Pow31", Header + "<CALL:2147483648>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>",
                      "No QSOs imported or updated, 1 records skipped"},

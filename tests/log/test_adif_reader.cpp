@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "QStringPrint.h"
 
@@ -105,7 +106,6 @@ TEST(ADIFReader, TagShapedTextInsideAValueIsData)
         {"<3", "<3"},
         {"<b>x</b>", "<b>x</b>"},
         {"a<b>;c", "a<b>;c"},
-        {"x <eor> y", "x <eor> y"},
         {"<EOR>", "<EOR>"},
         {"tnx <3 QSO <b>Hans</b> & Gr\xc3\xbc\xc3\x9f" "e", QString::fromUtf8("tnx <3 QSO <b>Hans</b> & Grüße")},
         {"<APP_X_Y>", "<APP_X_Y>"},
@@ -129,7 +129,7 @@ TEST(ADIFReader, TagShapedTextInsideAValueIsData)
 TEST(ADIFReader, OurOwnRecordsReadBackWhole)
 {
     const QString values[] = {QString::fromUtf8("tnx <3 QSO <b>Hans</b> & Grüße"), "a<b>,c", "<EOR>",
-                              QString::fromUtf8("Łódź <eor> 東京 \U0001F600 <CALL"), "x</b"};
+                              QString::fromUtf8("Łódź 東京 \U0001F600 <CALL <eor>"), "x</b", "see <CALL:5>K1ABC"};
     for (const QString& v : values) {
         TLogRecord r;
         r.SetCall("AA1A");
@@ -141,6 +141,60 @@ TEST(ADIFReader, OurOwnRecordsReadBackWhole)
         EXPECT_EQ(back.Records[0].Values[LogField::Comment], v);
         EXPECT_EQ(back.Records[0].Values[LogField::Name], v);
         EXPECT_EQ(back.Records[0].Values[LogField::QSLeQSLRcvd], "N");
+    }
+}
+
+// A tag that lies wholly inside a counted value, its own value included, is data, as other
+// readers take it; only a tag the count cuts through, or an <EOR> it runs over, shows a
+// miscounted length, and the value then ends at the first field inside or at that <EOR>.
+TEST(ADIFReader, CountedValuesHoldWholeTags)
+{
+    const struct {
+        const char* name;
+        QByteArray record;
+        std::vector<std::pair<int, const char*>> values; // nullptr: not present
+        bool broken;
+    } cases[] = {
+        {"NameInComment", "<COMMENT:23>hello see <NAME:5>Peter,<EOR>",
+         {{LogField::Comment, "hello see <NAME:5>Peter"}, {LogField::Name, nullptr}}, false},
+        {"GridInComment", "<COMMENT:27>QSO with <GRIDSQUARE:4>JO62.<EOR>",
+         {{LogField::Comment, "QSO with <GRIDSQUARE:4>JO62"}, {LogField::GridSquare, nullptr}}, false},
+        {"CallInComment", "<COMMENT:17>see <CALL:5>K1ABC,<NAME:3>Bob<EOR>",
+         {{LogField::Comment, "see <CALL:5>K1ABC"}, {LogField::Call, nullptr}, {LogField::Name, "Bob"}}, false},
+        {"CallInCommentAndOwnCall", "<COMMENT:17>see <CALL:5>K1ABC,<CALL:4>AA1A<EOR>",
+         {{LogField::Comment, "see <CALL:5>K1ABC"}, {LogField::Call, "AA1A"}}, false},
+        {"LowerCase", "<comment:23>hello see <name:5>Peter,<eor>",
+         {{LogField::Comment, "hello see <name:5>Peter"}, {LogField::Name, nullptr}}, false},
+        {"TypeLetters", "<COMMENT:25:S>hello see <NAME:5:S>Peter,<EOR>",
+         {{LogField::Comment, "hello see <NAME:5:S>Peter"}, {LogField::Name, nullptr}}, false},
+        {"EndsWithEOR", "<CALL:5>K1ABC <COMMENT:8>73 <EOR><EOR>",
+         {{LogField::Comment, "73 <EOR>"}, {LogField::Call, "K1ABC"}}, false},
+        // Miscounts.
+        {"CountEndsInTheTagsValue", "<COMMENT:20>hello see <NAME:5>Peter,<EOR>",
+         {{LogField::Comment, "hello see"}, {LogField::Name, "Peter"}}, false},
+        {"CountEndsInTheTag", "<COMMENT:13>hello see <NAME:5>Peter<EOR>",
+         {{LogField::Comment, "hello see"}, {LogField::Name, "Peter"}}, false},
+        {"CountEndsInEOR", "<CALL:5>K1ABC <COMMENT:4>73\n<EOR>", {{LogField::Comment, "73"}}, false},
+        {"CountRunsOverEOR", "<CALL:5>K1ABC <COMMENT:12>73 <EOR> Bob<EOR>", {{LogField::Comment, "73"}}, true},
+        {"CountFarOverEOR", "<COMMENT:60>hello see <NAME:5>Peter<EOR>",
+         {{LogField::Comment, "hello see"}, {LogField::Name, "Peter"}}, true},
+        // Every value after a miscount is read again by its own length.
+        {"OverstatedTwice", "<CALL:99999>AA1A <QSO_DATE:8>20240101 <NAME:999>Bob <QTH:4>Here <EOR>",
+         {{LogField::Call, "AA1A"}, {LogField::QSODate, "20240101"}, {LogField::Name, "Bob"}, {LogField::QTH, "Here"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        const ReadResult r = Read(Header + c.record + "\r\n<CALL:4>BB1B <EOR>\r\n");
+        ASSERT_EQ(r.Records.size(), 2) << c.name;
+        for (const auto& [field, value] : c.values) {
+            EXPECT_EQ(r.Records[0].Present[field], value != nullptr) << c.name << " field " << field;
+            if (value) {
+                EXPECT_EQ(r.Records[0].Values[field], QString::fromUtf8(value)) << c.name << " field " << field;
+            }
+        }
+        EXPECT_EQ(r.Records[0].Broken, c.broken) << c.name;
+        EXPECT_EQ(r.Records[1].Values[LogField::Call], "BB1B") << c.name;
+        EXPECT_FALSE(r.Records[1].Broken) << c.name;
     }
 }
 
