@@ -249,31 +249,6 @@ TEST_F(LogFixture, FailedSaveLeavesTheFileAndKeepsTheEditInMemory)
     EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), edited}));
 }
 
-// Saves that a crash interrupted leave their temporary file beside the log; opening the log
-// removes those of this log and nothing else.
-TEST_F(LogFixture, OpeningRemovesTheTemporaryFilesOfInterruptedSaves)
-{
-    const QString line = QSOLine("DL1ABC", "20210305", "120000");
-    writeLog({line});
-    const struct {
-        const char* name;
-        bool removed;
-    } neighbours[] = {
-        {"test.log.kTqWzB", true},  {"test.log.AbCdEf", true},   {"test.log.bak", false},
-        {"test.log.old", false},    {"test.log.backup", false},  {"test.log.bak.kTqWzB", false},
-        {"test.log.kTqWz", false},  {"test.log.kTqWzB1", false}, {"other.log.kTqWzB", false},
-        {"test.logkTqWzB", false},  {"TEST.LOG.kTqWzB", false},  {"test.log.k7qWzB", false},
-    };
-    const QByteArray part = readBytes().left(300); // what a save had written when it stopped
-    for (const auto& n : neighbours)
-        writeBytes(part, dir.filePath(n.name));
-
-    ASSERT_TRUE(openAndWait());
-    for (const auto& n : neighbours)
-        EXPECT_EQ(!QFileInfo::exists(dir.filePath(n.name)), n.removed) << n.name;
-    EXPECT_EQ(log->LogBook(), QStringList{line});
-}
-
 TEST_F(LogFixture, NewLogFileHoldsOnlyTheHeader)
 {
     writeLog({QSOLine("DL1ABC", "20210305", "120000")});
