@@ -1,6 +1,6 @@
-// A process killed at any moment: the next open of the log removes only what an interrupted
-// save left behind.  The process is vx_log_crash_helper; the log is read back through the
-// real open path.
+// A process killed at any moment: the log keeps every QSO it reported logged and none it
+// reported failed, and the next open removes only what an interrupted save left behind.
+// The process is vx_log_crash_helper; the log is read back through the real open path.
 #include "LogFixture.h"
 
 #include "platform/SaveFile.h"
@@ -8,6 +8,9 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTime>
 
 namespace {
 
@@ -38,7 +41,83 @@ void Kill(QProcess& helper)
     helper.waitForFinished(30000);
 }
 
+// The call of every QSO line.
+QSet<QString> CallsOf(const QStringList& lines)
+{
+    QSet<QString> calls;
+    for (const QString& line : lines)
+        calls.insert(line.section(QLatin1Char(';'), 3, 3));
+    return calls;
+}
+
+// The files in a folder that IsSaveLeftover takes for leftovers of saves of `path`.
+QStringList Leftovers(const QString& path)
+{
+    QStringList found;
+    const QFileInfo target(path);
+    for (const QString& name : target.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (vx::IsSaveLeftover(path, name))
+            found << name;
+    }
+    return found;
+}
+
 } // namespace
+
+// Every run kills the helper at a random moment while it logs QSOs and the log is rewritten
+// over and over.  VX_CRASH_SEED repeats a failed series.
+TEST_F(LogFixture, EveryQSOReportedLoggedSurvivesAKillWhileRewritesRun)
+{
+    QStringList seeds;
+    for (int i = 0; i < 2000; ++i)
+        seeds << QSOLine(QStringLiteral("SEED%1").arg(i), QStringLiteral("2020%1").arg(101 + i % 28, 4, 10, QChar('0')),
+                         QTime(0, 0).addSecs(i * 37).toString("hhmmss"));
+    writeLog(seeds);
+
+    const quint32 seed = qEnvironmentVariableIsSet("VX_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("VX_CRASH_SEED"))
+                                                                   : quint32(20240611);
+    SCOPED_TRACE("VX_CRASH_SEED=" + std::to_string(seed));
+    QRandomGenerator random(seed);
+    int logged = 0;
+    int failed = 0;
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        QProcess helper;
+        QString ready;
+        ASSERT_TRUE(StartHelper(helper, {"log", dir.path(), QString::number(run)}, "READY", ready));
+        // Read on while waiting, so the helper never blocks on a full pipe.
+        QDeadlineTimer deadline(random.bounded(20, 300));
+        while (!deadline.hasExpired() && helper.state() == QProcess::Running)
+            helper.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        Kill(helper);
+        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit)
+            << "the helper ended by itself: " << helper.readAllStandardError().toStdString();
+
+        QStringList reportedLogged;
+        QStringList reportedFailed;
+        while (helper.canReadLine()) {
+            const QString line = QString::fromUtf8(helper.readLine());
+            if (!line.endsWith(QLatin1Char('\n')))
+                break; // cut off by the kill
+            const QString call = line.section(QLatin1Char(' '), 1).trimmed();
+            (line.startsWith(QLatin1String("OK ")) ? reportedLogged : reportedFailed) << call;
+        }
+        logged += reportedLogged.size();
+        failed += reportedFailed.size();
+
+        ASSERT_TRUE(openAndWait());
+        const QSet<QString> calls = CallsOf(log->LogBook());
+        for (const QString& call : std::as_const(reportedLogged))
+            EXPECT_TRUE(calls.contains(call)) << call.toStdString() << " was reported logged and is lost";
+        for (const QString& call : std::as_const(reportedFailed))
+            EXPECT_FALSE(calls.contains(call)) << call.toStdString() << " was reported failed and is in the log";
+        EXPECT_EQ(Leftovers(path()), QStringList()) << "the open removes what an interrupted save left";
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(logged, 0);
+    EXPECT_GT(failed, 0) << "no append was made to fail";
+}
 
 // Opening a log removes the temporary file a killed save left beside it, and nothing else:
 // files a person may have made beside it, an earlier program's leftovers (nothing proves
