@@ -1,12 +1,22 @@
 // Logbook targets with a log of 200,000 QSOs (twenty years, all bands and modes, calls from
-// Debian's MASTER.SCP): load within 2 s, logging one QSO within 30 ms, the previous-QSO
-// lookup for a typed two-letter prefix within 20 ms, a grid filter within 50 ms.
+// Debian's MASTER.SCP): load within 2 s, logging one QSO within 30 ms (also while the whole
+// log is being rewritten), the previous-QSO lookup for a typed two-letter prefix within 20 ms,
+// a grid filter within 50 ms.
 #include "bench/BenchLog.h"
+#include "bench/BenchTargets.h"
+#include "log/LogFileWriter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
 
 namespace {
+
+TBenchTargets Targets;
+std::vector<std::function<void()>> Checks;
 
 TBigLog& Big()
 {
@@ -47,6 +57,43 @@ void BM_AddQSO(benchmark::State& state)
     big.Log.FilterQSOs(TLogFilter());
 }
 BENCHMARK(BM_AddQSO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Logging while the whole log is rewritten (a save after an edit): the line goes to the disk
+// at once and the operator does not wait for the rewrite.  Each iteration saves the log and
+// logs one QSO once the rewrite has begun; only the AddQSO is timed.
+void BM_AddQSOWhileRewriting(benchmark::State& state)
+{
+    TBigLog& big = Big();
+    auto begun = std::make_shared<std::atomic<bool>>(false);
+    big.Log.FileWriter().SetBeforeRewrite([begun] { *begun = true; });
+    TLogRecord r;
+    std::vector<double> runs;
+    int n = 0;
+    for (auto _ : state) {
+        *begun = false;
+        big.Log.SaveLog();
+        while (!*begun)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        r.Clear();
+        r.SetQSODateAsString("20240102");
+        r.SetTimeOnAsString(QStringLiteral("%1").arg(n++ % 86400, 6, 10, QChar('0')));
+        r.SetCall(big.NextCall());
+        r.SetBandAsString("20m");
+        r.SetModeAsString("CW");
+        QElapsedTimer timer;
+        timer.start();
+        if (!big.Log.AddQSO(r))
+            state.SkipWithError("AddQSO failed");
+        runs.push_back(timer.nsecsElapsed() / 1e6);
+        state.SetIterationTime(runs.back() / 1e3);
+        big.Log.WaitForWriter();
+    }
+    big.Log.FileWriter().SetBeforeRewrite(nullptr);
+    Checks.push_back([runs] {
+        Targets.Times("Logging a QSO while the log is rewritten (GUI time)", runs, 30, TBenchTargets::Median);
+    });
+}
+BENCHMARK(BM_AddQSOWhileRewriting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Typing a call: the entry panel looks up the previous QSOs from the second character on.
 void BM_PreviousQSOLookup(benchmark::State& state)
@@ -93,5 +140,9 @@ BENCHMARK(BM_SearchLog);
 int main(int argc, char** argv)
 {
     RequireInputs("vx_bench_logbook", {MasterScpFile});
-    return RunBenchmarksWithQt(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int result = RunBenchmarks(argc, argv);
+    for (const auto& check : Checks)
+        check();
+    return result != 0 ? result : Targets.ExitCode();
 }

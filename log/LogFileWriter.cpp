@@ -7,17 +7,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
 #include <future>
 #include <optional>
 
 using namespace vx::loglines;
 
 struct TLogFileWriter::Job {
-    enum Kind { Append, NewFile, Rewrite, Load, Barrier } kind;
+    enum Kind { NewFile, Rewrite, Load, Barrier } kind;
     QString path;
-    QString line;
     QStringList lines;
+    uint64_t snapshot = 0; // NewFile, Rewrite: the appends their lines hold
     std::vector<std::function<void(const TResult&)>> done;
     std::function<void(TLoadRead)> loadDone;
     std::promise<TResult> promise;
@@ -116,36 +116,15 @@ void TLogFileWriter::Enqueue(std::unique_ptr<Job> job)
     FWake.notify_all();
 }
 
-TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QString& line)
-{
-    auto job = std::make_unique<Job>();
-    job->kind = Job::Append;
-    job->path = path;
-    job->line = line;
-    auto result = job->promise.get_future();
-    Enqueue(std::move(job));
-    return result.get();
-}
-
 TLogFileWriter::TResult TLogFileWriter::NewFile(const QString& path)
 {
     auto job = std::make_unique<Job>();
     job->kind = Job::NewFile;
     job->path = path;
+    job->snapshot = TakeSnapshot(path);
     auto result = job->promise.get_future();
     Enqueue(std::move(job));
     return result.get();
-}
-
-void TLogFileWriter::Append(const QString& path, const QString& line, std::function<void(const TResult&)> done)
-{
-    auto job = std::make_unique<Job>();
-    job->kind = Job::Append;
-    job->path = path;
-    job->line = line;
-    if (done)
-        job->done.push_back(std::move(done));
-    Enqueue(std::move(job));
 }
 
 void TLogFileWriter::Rewrite(const QString& path, QStringList lines, std::function<void(const TResult&)> done)
@@ -154,6 +133,8 @@ void TLogFileWriter::Rewrite(const QString& path, QStringList lines, std::functi
     job->kind = Job::Rewrite;
     job->path = path;
     job->lines = std::move(lines);
+    // The caller's lines hold every append made so far; later ones are added when it is written.
+    job->snapshot = TakeSnapshot(path);
     if (done)
         job->done.push_back(std::move(done));
     Enqueue(std::move(job));
@@ -177,12 +158,6 @@ void TLogFileWriter::Flush()
     result.wait();
 }
 
-bool TLogFileWriter::Idle()
-{
-    std::lock_guard lock(FMutex);
-    return FQueue.empty() && !FRunning;
-}
-
 void TLogFileWriter::SetBeforeRewrite(std::function<void()> hook)
 {
     std::lock_guard lock(FMutex);
@@ -193,7 +168,7 @@ void TLogFileWriter::Run()
 {
     for (;;) {
         std::unique_ptr<Job> job;
-        std::function<void()> beforeRewrite;
+        std::optional<std::pair<QString, uint64_t>> dropped;
         {
             std::unique_lock lock(FMutex);
             FWake.wait(lock, [this] { return FStop || !FQueue.empty(); });
@@ -211,18 +186,19 @@ void TLogFileWriter::Run()
                     if (later->kind == Job::Rewrite) {
                         later->done.insert(later->done.begin(), std::make_move_iterator(job->done.begin()),
                                            std::make_move_iterator(job->done.end()));
+                        dropped.emplace(job->path, job->snapshot);
                         job.reset();
                         break;
                     }
                 }
-                if (!job)
-                    continue;
-                beforeRewrite = FBeforeRewrite;
             }
-            FRunning = true;
+            if (job)
+                FRunning = true;
         }
-        if (beforeRewrite)
-            beforeRewrite();
+        if (dropped) {
+            ReleaseSnapshot(dropped->first, dropped->second);
+            continue;
+        }
         const std::function<void()> handOver = Execute(*job);
         {
             std::lock_guard lock(FMutex);
@@ -230,6 +206,17 @@ void TLogFileWriter::Run()
         }
         handOver();
     }
+}
+
+void TLogFileWriter::BeforeWholeWrite()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(FMutex);
+        hook = FBeforeRewrite;
+    }
+    if (hook)
+        hook();
 }
 
 std::function<void()> TLogFileWriter::Execute(Job& job)
@@ -242,10 +229,10 @@ std::function<void()> TLogFileWriter::Execute(Job& job)
         };
     };
     switch (job.kind) {
-    case Job::Append: return result(DoAppend(job.path, job.line));
-    case Job::NewFile: return result(DoNewFile(job.path));
+    case Job::NewFile: return result(DoNewFile(job.path, job.snapshot));
     case Job::Rewrite: {
-        const TResult r = DoRewrite(job.path, job.lines);
+        BeforeWholeWrite();
+        const TResult r = DoRewrite(job.path, job.lines, job.snapshot);
         job.lines.clear();
         return result(r);
     }
@@ -261,10 +248,62 @@ std::function<void()> TLogFileWriter::Execute(Job& job)
     return [] {};
 }
 
-TLogFileWriter::TResult TLogFileWriter::DoAppend(const QString& path, const QString& line)
+uint64_t TLogFileWriter::TakeSnapshotLocked(const QString& path)
 {
+    TLiveFile& live = FLive[path];
+    live.Snapshots.insert(live.Appended);
+    return live.Appended;
+}
+
+uint64_t TLogFileWriter::TakeSnapshot(const QString& path)
+{
+    std::lock_guard lock(FFileMutex);
+    return TakeSnapshotLocked(path);
+}
+
+void TLogFileWriter::ReleaseSnapshot(const QString& path, uint64_t snapshot)
+{
+    std::lock_guard lock(FFileMutex);
+    const auto it = FLive.find(path);
+    if (it == FLive.end())
+        return;
+    TLiveFile& live = *it;
+    if (const auto s = live.Snapshots.find(snapshot); s != live.Snapshots.end())
+        live.Snapshots.erase(s);
+    // Lines that no rewrite or load under way needs any more are let go.
+    const uint64_t oldest = live.Snapshots.empty() ? live.Appended : *live.Snapshots.begin();
+    while (!live.Recent.empty() && live.Recent.front().first <= oldest)
+        live.Recent.pop_front();
+}
+
+QByteArray TLogFileWriter::AppendedSinceLocked(const QString& path, uint64_t& from) const
+{
+    QByteArray bytes;
+    const auto it = FLive.constFind(path);
+    if (it == FLive.cend())
+        return bytes;
+    for (const auto& [number, line] : it->Recent) {
+        if (number <= from)
+            continue;
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+        from = number;
+    }
+    return bytes;
+}
+
+TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QString& line)
+{
+    std::lock_guard lock(FFileMutex);
     if (FNeedsAttention.contains(path))
         return {false, NeedsAttention(path)};
+    TLiveFile& live = FLive[path];
+    // Counted, and kept for the rewrites under way, which add it to the file they write.
+    const auto appended = [&live, &line] {
+        ++live.Appended;
+        if (!live.Snapshots.empty())
+            live.Recent.emplace_back(live.Appended, line);
+    };
     QFile f(path);
     if (!f.exists()) {
         // Unbuffered: a write that fails is seen at once, and nothing is retried later.
@@ -282,6 +321,7 @@ TLogFileWriter::TResult TLogFileWriter::DoAppend(const QString& path, const QStr
             return {false, error};
         }
         FValid.insert(path, true);
+        appended();
         return {};
     }
 
@@ -323,32 +363,68 @@ TLogFileWriter::TResult TLogFileWriter::DoAppend(const QString& path, const QStr
     f.close();
     if (f.error() != QFileDevice::NoError)
         return {false, f.errorString()};
+    appended();
     return {};
 }
 
-TLogFileWriter::TResult TLogFileWriter::DoRewrite(const QString& path, const QStringList& lines)
+TLogFileWriter::TResult TLogFileWriter::ReplaceLive(const QString& path, const QByteArray& bytes, uint64_t snapshot)
 {
-    if (!FValid.value(path, true))
-        return {false, NoLogBook(path)};
-    QStringList all;
-    all.reserve(lines.size() + 1);
-    all.append(TLogRecord::FileHeader());
-    all.append(lines);
-    if (const QString error = vx::SaveFileAtomically(path, EncodeLines(all)); !error.isEmpty())
-        return {false, error};
+    // The lines appended after the snapshot follow the bytes; a last line without line end
+    // must not swallow the first of them.
+    const auto lineEnd = [](const vx::TFileSave& save, QByteArray& appended) {
+        if (!appended.isEmpty() && save.LastByte() != 0 && save.LastByte() != '\n')
+            appended.prepend("\r\n");
+    };
+    vx::TFileSave save(path);
+    bool ok = save.Open() && save.Write(bytes);
+    // What was appended while the bulk was written is added, and all of it put on the disk,
+    // without the lock: under it only the appends of the last moments are left to write.
+    uint64_t added = snapshot;
+    QByteArray appended;
+    {
+        std::lock_guard lock(FFileMutex);
+        appended = AppendedSinceLocked(path, added);
+    }
+    lineEnd(save, appended);
+    ok = ok && (appended.isEmpty() || save.Write(appended)) && save.Sync();
+
+    std::lock_guard lock(FFileMutex);
+    if (ok) {
+        QByteArray rest = AppendedSinceLocked(path, added);
+        lineEnd(save, rest);
+        ok = (rest.isEmpty() || save.Write(rest)) && save.Commit();
+    }
+    if (!ok)
+        return {false, save.Error()};
     FValid.insert(path, true);
     FNeedsAttention.remove(path); // the whole file is ours again
     return {};
 }
 
-TLogFileWriter::TResult TLogFileWriter::DoNewFile(const QString& path)
+TLogFileWriter::TResult TLogFileWriter::DoRewrite(const QString& path, const QStringList& lines, uint64_t snapshot)
 {
-    if (const QString error = vx::SaveFileAtomically(path, EncodeLines({TLogRecord::FileHeader()}));
-        !error.isEmpty())
-        return {false, error};
-    FValid.insert(path, true);
-    FNeedsAttention.remove(path); // the whole file is ours again
-    return {};
+    bool valid = true;
+    {
+        std::lock_guard lock(FFileMutex);
+        valid = FValid.value(path, true);
+    }
+    TResult r{false, NoLogBook(path)};
+    if (valid) {
+        QStringList all;
+        all.reserve(lines.size() + 1);
+        all.append(TLogRecord::FileHeader());
+        all.append(lines);
+        r = ReplaceLive(path, EncodeLines(all), snapshot);
+    }
+    ReleaseSnapshot(path, snapshot);
+    return r;
+}
+
+TLogFileWriter::TResult TLogFileWriter::DoNewFile(const QString& path, uint64_t snapshot)
+{
+    const TResult r = ReplaceLive(path, EncodeLines({TLogRecord::FileHeader()}), snapshot);
+    ReleaseSnapshot(path, snapshot);
+    return r;
 }
 
 QString TLogFileWriter::BackupName(const QString& path)
@@ -357,26 +433,48 @@ QString TLogFileWriter::BackupName(const QString& path)
 }
 
 TLogFileWriter::TResult TLogFileWriter::WriteWithBackup(const QString& path, const QByteArray& original,
-                                                        const QByteArray& bytes)
+                                                        const QByteArray& bytes, uint64_t snapshot)
 {
     if (const QString error = vx::SaveFileAtomically(BackupName(path), original); !error.isEmpty())
         return {false, error};
-    if (const QString error = vx::SaveFileAtomically(path, bytes); !error.isEmpty())
-        return {false, error};
-    return {};
+    return ReplaceLive(path, bytes, snapshot);
 }
 
 TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(const QString& path)
 {
     TLoadRead r;
-    // Opening the file again is the user's answer to a file that needed attention.
-    FNeedsAttention.remove(path);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.Error = f.errorString();
-        return r;
+    qint64 size = 0;
+    uint64_t snapshot = 0;
+    {
+        std::lock_guard lock(FFileMutex);
+        // Opening the file again is the user's answer to a file that needed attention.
+        FNeedsAttention.remove(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            r.Error = f.errorString();
+            return r;
+        }
+        // Whole lines only: what is appended from now on lies beyond this length, and an
+        // upgrade below adds it after what it converts.
+        size = f.size();
+        snapshot = TakeSnapshotLocked(path);
     }
-    const QByteArray bytes = f.readAll();
+    r = ReadAndCheck(path, f, size, snapshot);
+    ReleaseSnapshot(path, snapshot);
+    return r;
+}
+
+TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const QString& path, QFile& f, qint64 size, uint64_t snapshot)
+{
+    TLoadRead r;
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const QByteArray chunk = f.read(std::min<qint64>(size - bytes.size(), qint64(1) << 20));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (f.error() != QFileDevice::NoError) {
         r.Error = f.errorString();
         return r;
@@ -384,12 +482,16 @@ TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(const QString& path)
     f.close();
     r.ReadOk = true;
 
+    const auto verdict = [this, &path](bool valid) {
+        std::lock_guard lock(FFileMutex);
+        FValid.insert(path, valid);
+    };
     TDecodedText text = DecodeLogFile(bytes);
     r.Lines = SplitTextLines(text.Text);
     r.Header = CheckFileHeader(r.Lines, TLogRecord::FileHeader());
     switch (r.Header) {
     case THeaderCheck::Invalid:
-        FValid.insert(path, false);
+        verdict(false);
         return r;
     case THeaderCheck::Previous: {
         // Only header lines are dropped; every other line is converted or kept as it is.
@@ -405,26 +507,28 @@ TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(const QString& path)
         all.reserve(r.Lines.size() + 1);
         all.append(TLogRecord::FileHeader());
         all.append(r.Lines);
-        const TResult w = WriteWithBackup(path, bytes, EncodeLines(all));
+        BeforeWholeWrite();
+        const TResult w = WriteWithBackup(path, bytes, EncodeLines(all), snapshot);
         r.Upgraded = w.Ok;
         r.Writable = w.Ok;
         r.Error = w.Error;
-        FValid.insert(path, w.Ok);
+        verdict(w.Ok);
         return r;
     }
     case THeaderCheck::Current:
         if (text.NeedsRewrite) {
             // Our appends are UTF-8: the file is changed to UTF-8 once, byte for byte the
             // same text otherwise.
-            const TResult w = WriteWithBackup(path, bytes, text.Text.toUtf8());
+            BeforeWholeWrite();
+            const TResult w = WriteWithBackup(path, bytes, text.Text.toUtf8(), snapshot);
             r.Converted = w.Ok;
             r.Writable = w.Ok;
             r.Error = w.Error;
-            FValid.insert(path, w.Ok);
+            verdict(w.Ok);
             return r;
         }
         r.Writable = true;
-        FValid.insert(path, true);
+        verdict(true);
         return r;
     }
     return r;

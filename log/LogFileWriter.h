@@ -1,28 +1,40 @@
 #pragma once
-// The one writer of a log file.  Appends, whole-file rewrites, new files and the reading of
-// a file being loaded (with its one-time header upgrade) run one after another on one
-// thread, in the order they were requested, so no two writes of the file ever overlap and a
-// line appended after a rewrite was requested lands in the rewritten file.
+// The one writer of a log file.  Whole-file rewrites, new files and the reading of a file
+// being loaded (with its one-time header upgrade) run one after another on one thread, in the
+// order they were requested.  Appends do not queue: they are written at once on the caller's
+// thread, so a QSO reported logged is in the file whatever the writer is doing.
+//
+// Appends and the writer's replacement of a file meet under one lock.  A rewrite notes at its
+// request how many lines had been appended to the file (its snapshot); it writes its lines to
+// a temporary file without the lock, adds the lines appended since its snapshot, and only for
+// the last of those and the atomic rename takes the lock.  A load reads the file up to the
+// length it had under the lock, and its upgrade keeps what was appended meanwhile the same way.
 //
 // Rewrites go through a temporary file and an atomic rename: a failed rewrite leaves the
 // old file byte-identical.  Appends are written unbuffered before they report success; a
 // failed append is cut back to the file's length before it, so the file never keeps half a
 // line.  When even that cut fails, the file needs attention: nothing more is appended to it
-// until it is loaded again.  Nothing is ever appended
+// until it is loaded again or rewritten whole.  Nothing is ever appended
 // to, or rewritten over, a file that does not begin with a log header (unless the last
 // load of that file accepted its header elsewhere).
 
 #include "log/LogLines.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
+
+class QFile;
 
 class TLogFileWriter {
 public:
@@ -49,18 +61,18 @@ public:
     TLogFileWriter(const TLogFileWriter&) = delete;
     TLogFileWriter& operator=(const TLogFileWriter&) = delete;
 
-    // Blocking: run after every job requested before them.
-    // Appends one QSO line; a missing file is created with the header line first.
+    // At once, on the caller's thread: appends one QSO line; a missing file is created with
+    // the header line first.  Waits only for the last step of a rewrite, never for a whole one.
     TResult Append(const QString& path, const QString& line);
-    // Creates or replaces the file with one holding only the header line.
+    // Blocking, run after every job requested before it: creates or replaces the file with one
+    // holding only the header line.
     TResult NewFile(const QString& path);
 
     // Queued; the handler runs on the writer thread.
-    // The same append, for a caller that must not wait behind a long job.
-    void Append(const QString& path, const QString& line, std::function<void(const TResult&)> done);
-    // Replaces the file by header and lines.  When a later rewrite of the same file is
-    // queued behind this one with no load between them, only the later one is written (its
-    // lines are the newer snapshot) and both handlers get its result.
+    // Replaces the file by header and lines, followed by the lines appended to it after this
+    // call.  When a later rewrite of the same file is queued behind this one with no load
+    // between them, only the later one is written (its lines are the newer snapshot) and both
+    // handlers get its result.
     void Rewrite(const QString& path, QStringList lines, std::function<void(const TResult&)> done);
     // Reads the file, checks its header and, where needed, rewrites it once in the current
     // layout and in UTF-8 (the original is kept beside it as "<name>.bak" first).
@@ -68,10 +80,8 @@ public:
 
     // Waits until every job requested so far has run.
     void Flush();
-    // True when nothing is queued or running: a blocking call would run at once.  Only the
-    // thread that requests the jobs may rely on it (nobody else makes the writer busy).
-    bool Idle();
-    // Runs on the writer thread before each rewrite is written; tests hold a rewrite with it.
+    // Runs on the writer thread before each rewrite is written, and before a load's upgrade
+    // or conversion is; tests hold a rewrite with it.
     void SetBeforeRewrite(std::function<void()> hook);
 
     // Backup name used for an upgraded file: "<name>.bak", or "<name>.bak.N" when taken.
@@ -79,17 +89,37 @@ public:
 
 private:
     struct Job;
+    // What the lock guards about one file: the appends made to it, counted, and the lines of
+    // those that a rewrite or load under way has yet to add to the file it writes.
+    struct TLiveFile {
+        uint64_t Appended = 0;
+        std::multiset<uint64_t> Snapshots; // of the rewrites and loads not finished
+        std::deque<std::pair<uint64_t, QString>> Recent; // appends after the oldest snapshot
+    };
+
     void Enqueue(std::unique_ptr<Job> job);
     void Run();
     // Does a job's file work; returns the hand-over of its result, run once the writer
     // counts as idle again, so that whoever the result wakes finds it so.
     std::function<void()> Execute(Job& job);
-    TResult DoAppend(const QString& path, const QString& line);
-    TResult DoRewrite(const QString& path, const QStringList& lines);
-    TResult DoNewFile(const QString& path);
+    TResult DoRewrite(const QString& path, const QStringList& lines, uint64_t snapshot);
+    TResult DoNewFile(const QString& path, uint64_t snapshot);
     TLoadRead DoLoad(const QString& path);
-    TResult WriteWithBackup(const QString& path, const QByteArray& original, const QByteArray& bytes);
+    // The reading of a load, up to `size`, and its upgrade or conversion.
+    TLoadRead ReadAndCheck(const QString& path, QFile& f, qint64 size, uint64_t snapshot);
+    TResult WriteWithBackup(const QString& path, const QByteArray& original, const QByteArray& bytes,
+                            uint64_t snapshot);
+    // Replaces the file by `bytes` and the lines appended after `snapshot`.
+    TResult ReplaceLive(const QString& path, const QByteArray& bytes, uint64_t snapshot);
+    void BeforeWholeWrite();
+    // Under FFileMutex: a snapshot of the appends so far, kept until released.
+    uint64_t TakeSnapshotLocked(const QString& path);
+    uint64_t TakeSnapshot(const QString& path);
+    void ReleaseSnapshot(const QString& path, uint64_t snapshot);
+    // Under FFileMutex: the bytes of the lines appended after `from`; `from` moves on to the last.
+    QByteArray AppendedSinceLocked(const QString& path, uint64_t& from) const;
 
+    // The queue.
     std::mutex FMutex;
     std::condition_variable FWake;
     std::deque<std::unique_ptr<Job>> FQueue;
@@ -97,11 +127,16 @@ private:
     // A job is being carried out (its results are not handed over yet).
     bool FRunning = false;
     std::function<void()> FBeforeRewrite;
-    // Only the writer thread reads and writes this: files whose header a load accepted or
-    // refused, so that appends follow the verdict of the last load.
+
+    // The file lock: appends, the last step of each replacement of a file, and what they share.
+    // Never taken while FMutex is held, nor FMutex under it.
+    std::mutex FFileMutex;
+    QHash<QString, TLiveFile> FLive;
+    // Files whose header a load accepted or refused, so that appends follow the verdict of
+    // the last load.
     QHash<QString, bool> FValid;
-    // Only the writer thread: files where a failed append could not be cut back.  Nothing is
-    // appended to them until they are loaded again or rewritten whole.
+    // Files where a failed append could not be cut back.  Nothing is appended to them until
+    // they are loaded again or rewritten whole.
     QSet<QString> FNeedsAttention;
     std::thread FThread;
 };

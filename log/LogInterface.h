@@ -5,9 +5,10 @@
 // worked-before index, the rows of the log view with the current filter, contest serial
 // numbers and the message macros.
 //
-// Threads: everything here runs on the GUI thread.  File work goes to one ordered writer
-// (TLogFileWriter); a load reads the file there, sorts its lines on a thread of its own into
-// a list of its own and hands that list to the GUI thread, which swaps it in.  An ADIF import
+// Threads: everything here runs on the GUI thread.  Whole-file work goes to one ordered writer
+// (TLogFileWriter), while a QSO's line is appended at once on the GUI thread; a load reads
+// the file on the writer, sorts its lines on a thread of its own into a list of its own and
+// hands that list to the GUI thread, which swaps it in.  An ADIF import
 // merges on the import worker (TLogADIFUtils) and is written by the same writer.  Results
 // reach this object through queued calls that are dropped once it is gone.
 //
@@ -117,10 +118,9 @@ public:
     // ---- QSOs --------------------------------------------------------------------------
     // Appends the QSO of LogRecord (or of the given record) with MyCall as station call
     // sign.  False, with "Logging %s failed: ..." as status text, when the line could not be
-    // written: then nothing is added and no "%s logged" is raised.  While the writer is busy
-    // with a whole file (a rewrite, an import's final write, a load) the line is queued behind
-    // it and true returned at once; should that append fail, the QSO is taken out again and
-    // "Logging %s failed: ..." reported then.
+    // written: then nothing is added and no "%s logged" is raised.  The line is on the disk
+    // before this returns, also while the writer is busy with a whole file (a rewrite, an
+    // import's final write, a load), which does not make it wait.
     bool AddQSO();
     bool AddQSO(const TLogRecord& record);
     // Loads the QSO of a row (its Index) into EditRecord and enters edit mode.
@@ -308,8 +308,6 @@ private:
     // Queues a rewrite of the open log; the texts are reported when it has succeeded.
     void QueueRewrite(const QStringList& successTexts);
     void RewriteDone(bool ok, const QString& error, const QStringList& successTexts);
-    // The result of an append queued behind a busy writer.
-    void AppendDone(const QString& line, const QString& call, bool inserted, bool ok, const QString& error);
     // Why the open log cannot be written now; empty when it can.
     QString WriteRefusal() const;
     bool IsOwnLine(const QString& line) const;
@@ -379,7 +377,6 @@ private:
     bool FWritable = false;
     QString FNotWritable;
     int FRewritesInFlight = 0;
-    int FAppendsInFlight = 0;
 
     // Imports: the queue of logs, the file imported into them, and the changes made to the
     // lines of the open log since the running import read it.

@@ -63,8 +63,8 @@ QStringList SplitTextLines(const QString& text);
 // The bytes of a whole log file: every line followed by CR LF, in UTF-8.
 QByteArray EncodeLines(const QStringList& lines);
 // Replaces a file (exports, side files) with the lines, encoded as EncodeLines does, through a
-// temporary file and an atomic rename.  Unbuffered, so that a short write (a full disk) is
-// seen before the rename: buffered, QSaveFile's commit misses it.  False with the reason.
+// temporary file and an atomic rename (vx::SaveFileAtomically: every byte counted, so a short
+// write on a full disk fails the save before the rename).  False with the reason.
 bool WriteTextFile(const QString& path, const QStringList& lines, QString& error);
 
 // Sorts into list order and drops every line equal to one before it in the given order

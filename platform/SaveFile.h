@@ -8,6 +8,53 @@ class QSaveFile;
 
 namespace vx {
 
+// A whole-file save in steps: a temporary file beside the target takes every byte, then an
+// atomic rename puts it in the target's place.  A writer that must add to the file at the
+// last moment (under a lock of its own) writes the bulk first and the rest just before
+// Commit.  The temporary file's name carries a marker of ours (IsSaveLeftover), so that the
+// leftover of a save a crash interrupted can be told from any file a person made; dropped
+// without Commit, the temporary file is removed.
+//
+// The target keeps its permissions; a new file gets the usual mode (0666 less the umask).  A
+// link is followed: the file it names is replaced, the link stays.
+class TFileSave {
+public:
+    explicit TFileSave(const QString& path);
+    ~TFileSave();
+    TFileSave(const TFileSave&) = delete;
+    TFileSave& operator=(const TFileSave&) = delete;
+
+    // Creates the temporary file.  Refused when the target is a folder or a file the user
+    // may not write.
+    bool Open();
+    // Writes all of `bytes`, or fails with the system's reason (a short write is followed by
+    // one more write of the rest, which then fails with it).
+    bool Write(const QByteArray& bytes);
+    // Puts what was written so far on the disk.
+    bool Sync();
+    // Syncs what is not yet on the disk and renames the temporary file over the target.
+    bool Commit();
+
+    // Why the last step failed.
+    QString Error() const { return FError; }
+    // The temporary file (empty before Open and after Commit).
+    QString TemporaryPath() const { return FTemporary; }
+    // The last byte written, or 0 when nothing was.
+    char LastByte() const { return FLast; }
+
+private:
+    bool Fail(const QString& reason);
+    bool FailErrno();
+    void Discard();
+
+    QString FTarget; // the file replaced: the path with its links followed
+    QString FTemporary;
+    QString FError;
+    int FFd = -1;
+    bool FUnsynced = false;
+    char FLast = 0;
+};
+
 // Writes `bytes` to `path` through a temporary file and an atomic rename.  Returns an empty
 // text on success, otherwise the reason; the old file is then untouched.
 QString SaveFileAtomically(const QString& path, const QByteArray& bytes);
@@ -22,14 +69,14 @@ bool OpenForAtomicWrite(QSaveFile& file);
 // file is discarded, so a later commit cannot replace the old one.
 bool WriteAll(QSaveFile& file, const QByteArray& bytes);
 
-// Whether `name` (without folder) is the temporary file of an atomic write of `target`:
-// where the file system cannot hold an unnamed temporary file, the write goes to the target's
-// name, ".", six random letters, and an interrupted write leaves it behind.  A suffix of one
-// letter case ("backup", "BEFORE") is a name a person chose and never counts.
+// Whether `name` (without folder) is the temporary file of a TFileSave of `target`: the
+// target's name, ".vxsave-", twelve lower-case hexadecimal digits and ".tmp".  Nothing else
+// counts, whatever it looks like.
 bool IsSaveLeftover(const QString& target, const QString& name);
 
-// Removes the temporary files that interrupted atomic writes of `path` left beside it; the
-// number removed.  Call it only while nothing is writing `path`.
+// Removes the temporary files that interrupted saves of `path` left beside it: plain files
+// of this process's user under a name IsSaveLeftover accepts, never a link or a folder.  The
+// number removed.  Call it only while nothing is saving `path`.
 int RemoveSaveLeftovers(const QString& path);
 
 } // namespace vx

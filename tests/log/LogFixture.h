@@ -59,8 +59,9 @@ private:
     bool FWasRoot = false;
 };
 
-// Holds every rewrite of a log writer before it writes, until released (at the latest after
-// 20 s, and when it goes), so a test can see who waits for a rewrite.
+// Holds every rewrite of a log writer before it writes (and a load's upgrade or conversion),
+// until released (at the latest after 20 s, and when it goes), so a test can see who waits
+// for a rewrite.
 class RewriteHold {
 public:
     explicit RewriteHold(TLogFileWriter& writer)

@@ -249,31 +249,6 @@ TEST_F(LogFixture, FailedSaveLeavesTheFileAndKeepsTheEditInMemory)
     EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), edited}));
 }
 
-// Saves that a crash interrupted leave their temporary file beside the log; opening the log
-// removes those of this log and nothing else.
-TEST_F(LogFixture, OpeningRemovesTheTemporaryFilesOfInterruptedSaves)
-{
-    const QString line = QSOLine("DL1ABC", "20210305", "120000");
-    writeLog({line});
-    const struct {
-        const char* name;
-        bool removed;
-    } neighbours[] = {
-        {"test.log.kTqWzB", true},  {"test.log.AbCdEf", true},   {"test.log.bak", false},
-        {"test.log.old", false},    {"test.log.backup", false},  {"test.log.bak.kTqWzB", false},
-        {"test.log.kTqWz", false},  {"test.log.kTqWzB1", false}, {"other.log.kTqWzB", false},
-        {"test.logkTqWzB", false},  {"TEST.LOG.kTqWzB", false},  {"test.log.k7qWzB", false},
-    };
-    const QByteArray part = readBytes().left(300); // what a save had written when it stopped
-    for (const auto& n : neighbours)
-        writeBytes(part, dir.filePath(n.name));
-
-    ASSERT_TRUE(openAndWait());
-    for (const auto& n : neighbours)
-        EXPECT_EQ(!QFileInfo::exists(dir.filePath(n.name)), n.removed) << n.name;
-    EXPECT_EQ(log->LogBook(), QStringList{line});
-}
-
 TEST_F(LogFixture, NewLogFileHoldsOnlyTheHeader)
 {
     writeLog({QSOLine("DL1ABC", "20210305", "120000")});
@@ -476,38 +451,78 @@ TEST_F(LogFixture, ASaveCutShortLeavesTheLogWhole)
     EXPECT_EQ(readBytes(), before);
 }
 
-// Behind a rewrite the operator does not wait for the writer: the QSO is logged at once and
-// written after the rewrite.  When that append fails, the QSO is taken out again and reported.
-TEST_F(LogFixture, AQSOLoggedBehindARewriteIsWrittenAfterItOrTakenOutAgain)
+// While a rewrite runs the operator does not wait for it, and a QSO reported logged is in the
+// file at once; the rewrite keeps it in the file it puts in place.  A QSO whose append fails
+// meanwhile is nowhere: not in memory, not in the file a later rewrite writes.
+TEST_F(LogFixture, AQSOLoggedWhileARewriteRunsIsInTheFileAtOnceAndAFailedOneNowhere)
 {
     const QString kept = QSOLine("DL1ABC", "20210305", "120000");
-    writeLog({kept});
+    const QString gone = QSOLine("G4GONE", "20210304", "110000");
+    writeLog({gone, kept});
     ASSERT_TRUE(openAndWait());
-    const QString queued = QSOLine("K1XYZ", "20210306", "130000");
+    const QString logged = QSOLine("K1XYZ", "20210306", "130000");
     const QString failing = QSOLine("W1AW", "20210307", "140000");
-    for (const QString& line : {queued, failing}) {
+    TLogRecord q;
+    {
         RewriteHold hold(log->FileWriter());
         log->SaveLog();
         ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
-        TLogRecord q;
-        q.ExplodeQSOLine(line);
+        q.ExplodeQSOLine(logged);
         EXPECT_TRUE(log->AddQSO(q));
         EXPECT_FALSE(hold.TimedOut()) << "logging waited for the rewrite";
-        EXPECT_EQ(events.last(), q.Call() + " logged");
-        EXPECT_TRUE(log->SearchLog(q.Call(), bd20, mtCW));
-        EXPECT_NE(rowOf(q.Call()), -1);
-        std::optional<vxtest::FileSizeLimit> full;
-        if (line == failing)
-            full.emplace(rlim_t(10));
+        EXPECT_EQ(events.last(), "K1XYZ logged");
+        EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), gone, kept, logged})) << "on disk at once";
+    }
+    log->WaitForWriter();
+    EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), gone, kept, logged}))
+        << "the rewrite kept what was appended after it was asked for";
+
+    {
+        RewriteHold hold(log->FileWriter());
+        log->SaveLog();
+        ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
+        // The file cannot grow any more: the append fails, the rewrites of no more bytes pass.
+        vxtest::FileSizeLimit limit(rlim_t(readBytes().size()));
+        q.ExplodeQSOLine(failing);
+        EXPECT_FALSE(log->AddQSO(q));
+        EXPECT_EQ(events.last(), "Logging W1AW failed: File too large");
+        ASSERT_TRUE(log->DeleteQSO(rowOf("G4GONE")));
         hold.Release();
         log->WaitForWriter();
     }
-    EXPECT_TRUE(events.last().startsWith("Logging W1AW failed: ")) << events.last().toStdString();
-    EXPECT_FALSE(log->LogBook().contains(failing));
+    EXPECT_FALSE(std::any_of(events.cbegin(), events.cend(), [](const QString& e) { return e.startsWith("Saving"); }))
+        << events.join('\n').toStdString();
     EXPECT_FALSE(log->SearchLog("W1AW", bd20, mtCW));
     EXPECT_EQ(rowOf("W1AW"), -1);
-    EXPECT_EQ(log->LogBook(), QStringList({kept, queued}));
-    EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), kept, queued}));
+    EXPECT_EQ(log->LogBook(), QStringList({kept, logged}));
+    EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), kept, logged}));
     ASSERT_TRUE(openAndWait());
-    EXPECT_EQ(log->LogBook(), QStringList({kept, queued}));
+    EXPECT_EQ(log->LogBook(), QStringList({kept, logged}));
+}
+
+// A load's one-time conversion to UTF-8 keeps what was appended while it converted.
+TEST_F(LogFixture, AQSOLoggedWhileALoadConvertsTheFileIsKept)
+{
+    TLogRecord r;
+    r.ExplodeQSOLine(QSOLine("DL1ABC", "20210305", "120000"));
+    r.SetName(QStringLiteral("J\u00fcrgen"));
+    const QString a = r.QSOLine();
+    writeBytes((TLogRecord::FileHeader() + "\r\n" + a + "\r\n").toLatin1());
+    r.ExplodeQSOLine(QSOLine("F5AA", "20210306", "120000"));
+    r.SetName(QStringLiteral("Ren\u00e9"));
+    const QString b = r.QSOLine();
+    {
+        RewriteHold hold(log->FileWriter());
+        const int before = loaded;
+        ASSERT_TRUE(log->Open());
+        ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
+        EXPECT_TRUE(log->AddQSO(r));
+        EXPECT_EQ(events.last(), "F5AA logged");
+        hold.Release();
+        ASSERT_TRUE(vxtest::waitUntil([&] { return loaded > before; }));
+    }
+    EXPECT_EQ(readBytes(), (TLogRecord::FileHeader() + "\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
+    EXPECT_EQ(log->LogBook(), QStringList({a, b}));
+    ASSERT_TRUE(openAndWait());
+    EXPECT_EQ(log->LogBook(), QStringList({a, b}));
 }

@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,30 +79,103 @@ TEST(SaveFile, AFullDiskIsReportedWithTheSystemsReason)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"log.txt"});
 }
 
-TEST(SaveFile, LeftoversOfInterruptedWritesAreRecognisedByTheirExactName)
+// Only the exact name our saves give their temporary files counts as a leftover: not a name a
+// person may choose, nor one of the six random letters other programs' saves use.
+TEST(SaveFile, LeftoversOfInterruptedSavesAreRecognisedByTheirExactName)
 {
     const struct {
         const char* name;
         bool leftover;
     } cases[] = {
-        {"log.txt.aBcDeF", true},   {"log.txt.QxwZtr", true},    {"log.txt.bak", false},
-        {"log.txt.old", false},     {"log.txt.backup", false},   {"log.txt.BEFORE", false},
-        {"log.txt.aBcDe", false},   {"log.txt.aBcDeFg", false},  {"log.txt.aB1DeF", false},
-        {"log.txt.bak.aBcDeF", false}, {"log.txtXaBcDeF", false}, {"other.txt.aBcDeF", false},
-        {"Log.txt.aBcDeF", false},  {"log.txt", false},          {"xlog.txt.aBcDeF", false},
+        {"log.txt.vxsave-0123456789ab.tmp", true},   {"log.txt.vxsave-ffffffffffff.tmp", true},
+        {"log.txt.vxsave-0123456789AB.tmp", false},  {"log.txt.vxsave-0123456789a.tmp", false},
+        {"log.txt.vxsave-0123456789abc.tmp", false}, {"log.txt.vxsave-0123456789ag.tmp", false},
+        {"log.txt.vxsave-0123456789ab", false},      {"log.txt.vxsave-0123456789ab.tmp.bak", false},
+        {"log.txt.vxsave0123456789ab.tmp", false},   {"other.txt.vxsave-0123456789ab.tmp", false},
+        {"xlog.txt.vxsave-0123456789ab.tmp", false}, {"Log.txt.vxsave-0123456789ab.tmp", false},
+        {"log.txt.aBcDeF", false},                   {"log.txt.Backup", false},
+        {"log.txt.bak", false},                      {"log.txt", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vx::IsSaveLeftover("/logs/log.txt", c.name), c.leftover) << c.name;
 
-    // The names Qt gives its temporary files: QSaveFile and QTemporaryFile share the maker.
+    // The name a save really gives its temporary file, beside the target.
     QTemporaryDir dir;
-    int recognised = 0;
-    for (int i = 0; i < 20; ++i) {
-        QTemporaryFile made(dir.filePath("log.txt"));
-        ASSERT_TRUE(made.open());
-        const QString name = QFileInfo(made.fileName()).fileName();
-        ASSERT_EQ(name.size(), 14) << name.toStdString();
-        recognised += vx::IsSaveLeftover(dir.filePath("log.txt"), name) ? 1 : 0;
+    const QString path = dir.filePath("log.txt");
+    vx::TFileSave save(path);
+    ASSERT_TRUE(save.Open()) << save.Error().toStdString();
+    const QFileInfo temporary(save.TemporaryPath());
+    EXPECT_EQ(temporary.absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_TRUE(vx::IsSaveLeftover(path, temporary.fileName())) << temporary.fileName().toStdString();
+}
+
+// A save dropped before its commit leaves nothing behind and the old file as it was.
+TEST(SaveFile, ASaveNotCommittedLeavesNoTrace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    ASSERT_EQ(vx::SaveFileAtomically(path, "old\r\n"), QString());
+    {
+        vx::TFileSave save(path);
+        ASSERT_TRUE(save.Open());
+        ASSERT_TRUE(save.Write("new\r\n"));
+        ASSERT_TRUE(QFileInfo::exists(save.TemporaryPath()));
     }
-    EXPECT_GT(recognised, 0);
+    EXPECT_EQ(Read(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString(),
+              "log.txt");
+}
+
+// A replaced file keeps its mode (the settings store relies on 0600 staying so); a new one
+// gets the usual mode.  Through a link the file it names is replaced and the link stays.
+TEST(SaveFile, TheReplacedFileKeepsItsModeAndALinkStaysALink)
+{
+    QTemporaryDir dir;
+    const mode_t oldMask = ::umask(022);
+    const QString fresh = dir.filePath("new.txt");
+    EXPECT_EQ(vx::SaveFileAtomically(fresh, "x"), QString());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ::umask(oldMask);
+
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0604)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(fresh).constData(), mode), 0);
+        EXPECT_EQ(vx::SaveFileAtomically(fresh, "y"), QString());
+        ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(fresh, link));
+    EXPECT_EQ(vx::SaveFileAtomically(link, "through the link"), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(fresh), QByteArray("through the link"));
+    EXPECT_EQ(vx::RemoveSaveLeftovers(link), 0);
+}
+
+// Only a plain file under a leftover's name is removed; a folder or a link under such a
+// name, and every other file, stay.
+TEST(SaveFile, RemovingLeftoversTakesOnlyPlainFilesUnderTheExactName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    const auto make = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    };
+    make("log.txt");
+    make("log.txt.vxsave-0123456789ab.tmp");
+    make("log.txt.aBcDeF");
+    make("log.txt.Backup");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("log.txt.vxsave-00000000aaaa.tmp"));
+    ASSERT_TRUE(QFile::link(dir.filePath("log.txt.Backup"), dir.filePath("log.txt.vxsave-00000000bbbb.tmp")));
+
+    EXPECT_EQ(vx::RemoveSaveLeftovers(path), 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left.join(' ').toStdString(), "log.txt log.txt.Backup log.txt.aBcDeF log.txt.vxsave-00000000aaaa.tmp "
+                                            "log.txt.vxsave-00000000bbbb.tmp");
+    EXPECT_EQ(Read(dir.filePath("log.txt.Backup")), QByteArray("log.txt.Backup"));
 }
