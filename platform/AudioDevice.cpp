@@ -489,6 +489,9 @@ int memoryOpenResult(bool output, uint32_t id)
 struct AudioThread {
     QThread* thread = nullptr;
     QObject* context = nullptr;
+    // Stopped playback sinks the sound server may still answer for (see QtOutWorker); used on
+    // the audio thread only.  Children of the context, so they go with the thread at the latest.
+    std::vector<QAudioSink*> retiredSinks;
 
     AudioThread()
     {
@@ -566,7 +569,6 @@ int fromQtError(QAudio::Error e)
 constexpr int SinkBufferUs = 30000;
 constexpr int SourceBufferUs = 10000;
 constexpr int PumpIntervalMs = 5;
-constexpr int RetiredSinkMs = 2000;
 
 class QtOutWorker final : public QObject {
 public:
@@ -585,24 +587,33 @@ public:
         if (!sink_)
             return;
         sink_->stop();
-        // The sound server's answer to the drain that stopping asks for may still be on its
-        // way, and Qt hands it to the sink object: a stream that had run dry gets it at once,
-        // so the stopped sink stays a while instead of leaving the answer a freed object.  The
-        // audio thread's context frees it at the latest when the thread ends.
+        // Each time a stream runs dry Qt asks the sound server to drain it, and the answer goes
+        // to the sink object, also when it comes after the stream was stopped (late, from a busy
+        // or stalled server).  So the stopped sink is kept until the server has answered for it.
         QAudioSink* retired = std::exchange(sink_, nullptr);
         retired->setParent(audioThread().context);
-        QTimer::singleShot(RetiredSinkMs, retired, &QObject::deleteLater);
+        audioThread().retiredSinks.push_back(retired);
     }
 
     int open(const QAudioDevice& device)
     {
+        // Qt's streams share one connection to the sound server, which answers its requests in
+        // order, and a stopped stream's removal after any drain of it: when this stream is ready,
+        // nothing more is to come for the sinks stopped before, and they can go.
+        std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
         clock_.start();
         sink_ = new QAudioSink(device, format_);
         sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
         io_ = sink_->start();
         const int r = fromQtError(sink_->error());
-        if (r != WaveResult::Ok || !io_)
+        if (r != WaveResult::Ok || !io_) {
+            // No stream, no answer: they wait for the next one.
+            std::vector<QAudioSink*>& retired = audioThread().retiredSinks;
+            retired.insert(retired.end(), answered.begin(), answered.end());
             return r != WaveResult::Ok ? r : WaveResult::Error;
+        }
+        for (QAudioSink* done : answered)
+            done->deleteLater();
         if (continuous_) {
             // Held up longer than half the buffer, the stream may have run dry.
             dryAfterMs_ = std::max<qint64>(1, format_.durationForBytes(int(sink_->bufferSize())) / 2000);
