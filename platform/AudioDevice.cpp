@@ -489,6 +489,9 @@ int memoryOpenResult(bool output, uint32_t id)
 struct AudioThread {
     QThread* thread = nullptr;
     QObject* context = nullptr;
+    // Stopped playback sinks the sound server may still answer for (see QtOutWorker); used on
+    // the audio thread only.  Children of the context, so they go with the thread at the latest.
+    std::vector<QAudioSink*> retiredSinks;
 
     AudioThread()
     {
@@ -560,13 +563,12 @@ int fromQtError(QAudio::Error e)
 }
 
 // Sound server buffers: short, so the capture and playback paths add little latency; the
-// audio thread tops the playback buffer up every few milliseconds.  A playback with a buffer
-// length of its own gets a sound server buffer no longer than that, so what sits there stays
-// within the bound its queue keeps.
+// audio thread tops the playback buffer up every few milliseconds (a continuous playback's
+// blocks go whole, beyond it).  A playback with a buffer length of its own gets a sound server
+// buffer no longer than that, so what sits there stays within the bound its queue keeps.
 constexpr int SinkBufferUs = 30000;
 constexpr int SourceBufferUs = 10000;
 constexpr int PumpIntervalMs = 5;
-constexpr int RetiredSinkMs = 2000;
 
 class QtOutWorker final : public QObject {
 public:
@@ -585,23 +587,33 @@ public:
         if (!sink_)
             return;
         sink_->stop();
-        // The sound server's answer to the drain that stopping asks for may still be on its
-        // way, and Qt hands it to the sink object: a stream that had run dry gets it at once,
-        // so the stopped sink stays a while instead of leaving the answer a freed object.  The
-        // audio thread's context frees it at the latest when the thread ends.
+        // Each time a stream runs dry Qt asks the sound server to drain it, and the answer goes
+        // to the sink object, also when it comes after the stream was stopped (late, from a busy
+        // or stalled server).  So the stopped sink is kept until the server has answered for it.
         QAudioSink* retired = std::exchange(sink_, nullptr);
         retired->setParent(audioThread().context);
-        QTimer::singleShot(RetiredSinkMs, retired, &QObject::deleteLater);
+        audioThread().retiredSinks.push_back(retired);
     }
 
     int open(const QAudioDevice& device)
     {
+        // Qt's streams share one connection to the sound server, which answers its requests in
+        // order, and a stopped stream's removal after any drain of it: when this stream is ready,
+        // nothing more is to come for the sinks stopped before, and they can go.
+        std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
+        clock_.start();
         sink_ = new QAudioSink(device, format_);
         sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
         io_ = sink_->start();
         const int r = fromQtError(sink_->error());
-        if (r != WaveResult::Ok || !io_)
+        if (r != WaveResult::Ok || !io_) {
+            // No stream, no answer: they wait for the next one.
+            std::vector<QAudioSink*>& retired = audioThread().retiredSinks;
+            retired.insert(retired.end(), answered.begin(), answered.end());
             return r != WaveResult::Ok ? r : WaveResult::Error;
+        }
+        for (QAudioSink* done : answered)
+            done->deleteLater();
         if (continuous_) {
             // Held up longer than half the buffer, the stream may have run dry.
             dryAfterMs_ = std::max<qint64>(1, format_.durationForBytes(int(sink_->bufferSize())) / 2000);
@@ -640,13 +652,15 @@ private:
             const qint64 held = std::max<qint64>(0, sink_->bufferSize() - sink_->bytesFree()) + pending_.size();
             queue_->trim(format_.durationForBytes(held));
         }
-        // A block that ends a quiet spell after the audio thread was held up gets silence
-        // first: should the stream have run dry, its restart rewinds the sink over that
-        // silence instead of over the start of the block.  Inside sound nothing is inserted.
-        const bool mayBeDry = continuous_ && quiet_ && sincePump_.isValid() && sincePump_.elapsed() > dryAfterMs_;
+        // A block after the audio thread was held up gets silence first should the stream have
+        // run dry meanwhile (held up longer than half the buffer in a quiet spell, or past the
+        // end of all that was written): its restart rewinds the sink over that silence instead
+        // of over the start of the block.  Inside sound nothing is inserted.
+        const bool mayBeDry = continuous_ && ((quiet_ && sincePump_.isValid() && sincePump_.elapsed() > dryAfterMs_)
+                                              || nowUs() >= writtenUntilUs_);
         sincePump_.start();
-        if (mayBeDry) {
-            topUpWithSilence(frame);
+        if (mayBeDry && topUpWithSilence(frame)) {
+            quiet_ = true;
             if (!timer_.isActive())
                 timer_.start();
             return;
@@ -657,11 +671,20 @@ private:
                 room -= room % frame;
                 if (room <= 0)
                     break;
-                pending_ = queue_->take(room);
-                if (pending_.isEmpty())
-                    break;
+                if (continuous_) {
+                    // Keyed sound goes whole, however little room the sound server asked for:
+                    // what it holds of a character plays on while this thread is held up, so
+                    // a busy machine never cuts an element apart.  The next block follows when
+                    // the server asks for more, near the end of this one.
+                    if (!queue_->takeBlock(pending_))
+                        break;
+                } else {
+                    pending_ = queue_->take(room);
+                    if (pending_.isEmpty())
+                        break;
+                }
             }
-            const qint64 written = io_->write(pending_);
+            const qint64 written = write(pending_);
             if (written <= 0)
                 break;
             pending_.remove(0, written);
@@ -687,8 +710,18 @@ private:
         if (room <= 0)
             return false;
         const char zero = format_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-        return io_->write(QByteArray(room, zero)) > 0;
+        return write(QByteArray(room, zero)) > 0;
     }
+
+    qint64 write(const QByteArray& data)
+    {
+        const qint64 written = io_->write(data);
+        if (written > 0)
+            writtenUntilUs_ = std::max(writtenUntilUs_, nowUs()) + format_.durationForBytes(int(written));
+        return written;
+    }
+
+    qint64 nowUs() const { return clock_.nsecsElapsed() / 1000; }
 
     std::shared_ptr<PlaybackQueue> queue_;
     QAudioFormat format_;
@@ -696,6 +729,8 @@ private:
     QElapsedTimer sincePump_;
     qint64 dryAfterMs_ = 0;
     bool quiet_ = true; // silence was the last thing written
+    QElapsedTimer clock_;
+    qint64 writtenUntilUs_ = 0; // when what was written runs out at the sound server, by clock_
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
     int64_t limitUs_;
@@ -1052,6 +1087,11 @@ QStringList waveOutDeviceNames()
     for (const QAudioDevice& d : QMediaDevices::audioOutputs())
         names << d.description();
     return names;
+}
+
+void holdAudioThread(int ms)
+{
+    QMetaObject::invokeMethod(audioThread().context, [ms] { QThread::msleep(ulong(std::max(0, ms))); }, Qt::QueuedConnection);
 }
 
 // --- MemoryAudio ----------------------------------------------------------------------------

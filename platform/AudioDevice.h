@@ -122,8 +122,10 @@ public:
     void setBufferLength(uint32_t ms);
     // Set before open: between blocks the device plays silence rather than letting the sound
     // server's stream run dry, so a block after a quiet spell starts as whole as any other
-    // (a restarted stream may lose its first milliseconds).  For output that comes and goes,
-    // such as a keyed tone; a stream fed without pause has no need of it.
+    // (a restarted stream may lose its first milliseconds); and each block goes to the sound
+    // server whole when its turn comes, so that a machine too busy to run this process for a
+    // while never cuts one apart.  For output that comes and goes, such as a keyed tone; a
+    // stream fed without pause has no need of it.
     void setContinuous(bool on) { continuous_ = on; }
     // Posts OutOpen on success.
     int open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback);
@@ -145,6 +147,10 @@ private:
 // Names of the devices in index order, as the settings dialogs list them.
 QStringList waveInDeviceNames();
 QStringList waveOutDeviceNames();
+
+// For tests: the audio thread that feeds the sound server sleeps for ms, as on a machine too
+// busy to run it; returns at once.
+void holdAudioThread(int ms);
 
 // In-memory devices for tests.  While switched on, devices opened afterwards are in memory:
 // tests feed capture data and play queued blocks by hand, and can make opens and starts fail.

@@ -1,12 +1,18 @@
 #pragma once
 // Helpers for tests that need the PulseAudio daemon of the test run (scripts/pulse-start.sh):
-// whether it answers, its command-line client, and signal measures for test tones.
+// whether it answers, its command-line client, a sound server of a test's own, and signal
+// measures for test tones.
 
 #include "platform/VolumeControl.h"
+#include "tests/support/Wait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -55,6 +61,91 @@ inline double tonePower(const std::vector<double>& x, double freq, double rate)
     return power / (double(x.size()) * double(x.size()));
 }
 
+// A sound server of the test's own on a socket of its own, with one null sink (PrivateSink),
+// so the daemon the other audio tests share is never touched.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer()
+    {
+        QFile config(FDir.filePath("server.pa"));
+        if (config.open(QIODevice::WriteOnly))
+            config.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + Socket().toUtf8() + "\n"
+                         "load-module module-null-sink sink_name=vxprivate "
+                         "sink_properties=device.description=PrivateSink\n"
+                         "set-default-sink vxprivate\n");
+    }
+    ~PrivateSoundServer() { Kill(); }
+
+    QString Socket() const { return FDir.filePath("native"); }
+    qint64 Pid() const { return FDaemon.processId(); }
+    QString Address() const { return QStringLiteral("unix:") + Socket(); }
+    QString Log() const
+    {
+        QFile f(FDir.filePath("server.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
+    // Starts the daemon, with further daemon options if given, and waits until it answers.
+    bool Start(const QStringList& options = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QDir(FDir.path()).mkpath("runtime");
+        env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
+        env.remove("PULSE_SERVER");
+        FDaemon.setProcessEnvironment(env);
+        FDaemon.setProcessChannelMode(QProcess::MergedChannels);
+        FDaemon.start(QStringLiteral("pulseaudio"),
+                      QStringList{"-n", "-F", FDir.filePath("server.pa"), "--daemonize=no", "--exit-idle-time=-1",
+                                  "--disallow-exit=yes", "--use-pid-file=no", "--log-target=file:" + FDir.filePath("server.log")}
+                          + options);
+        if (!FDaemon.waitForStarted(5000))
+            return false;
+        return vxtest::waitUntil([this] {
+            QProcess probe;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("PULSE_SERVER", Address());
+            probe.setProcessEnvironment(e);
+            probe.start(QStringLiteral("pactl"), {"info"});
+            return probe.waitForFinished(2000) && probe.exitCode() == 0;
+        }, 10000);
+    }
+
+    // Ends it as a crash would: no goodbye to its clients.
+    void Kill()
+    {
+        if (FDaemon.state() == QProcess::NotRunning)
+            return;
+        FDaemon.kill();
+        FDaemon.waitForFinished(5000);
+    }
+
+private:
+    QTemporaryDir FDir;
+    QProcess FDaemon;
+};
+
+// Points this process's sound server connections somewhere else for a while.
+class ScopedPulseServer {
+public:
+    explicit ScopedPulseServer(const QString& address)
+        : FOld(qgetenv("PULSE_SERVER"))
+        , FHad(qEnvironmentVariableIsSet("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", address.toUtf8());
+    }
+    ~ScopedPulseServer()
+    {
+        if (FHad)
+            qputenv("PULSE_SERVER", FOld);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+private:
+    QByteArray FOld;
+    bool FHad;
+};
+
 inline std::vector<double> sine(double freq, double rate, int count, double amplitude)
 {
     std::vector<double> v(static_cast<size_t>(count));
@@ -64,3 +155,11 @@ inline std::vector<double> sine(double freq, double rate, int count, double ampl
 }
 
 } // namespace vxtest
+
+#define VX_REQUIRE_PULSEAUDIO()                                                                     \
+    do {                                                                                           \
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||              \
+            QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())                     \
+            GTEST_SKIP() << "pulseaudio and pactl are needed for a sound server of the test's own"; \
+    } while (0)
+

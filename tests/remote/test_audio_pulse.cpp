@@ -7,8 +7,13 @@
 #include "tests/support/Wait.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QThread>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -204,4 +209,103 @@ TEST(PulseDevices, PlaybacksClosedWhileRunningDryLeaveNothingBehind)
             out->close();
     }
     vxtest::spin(200);
+}
+
+namespace {
+
+// Qt's debug output tells when Qt asks the sound server to drain a playback stream that ran dry
+// (just before it asks), and when an answer comes, with the sink object it goes to.  At the
+// first request the server is stopped (SIGSTOP), so that its answer comes only once it goes on.
+class DrainStopsTheServer {
+public:
+    explicit DrainStopsTheServer(pid_t server)
+    {
+        Server = server;
+        Stopped = false;
+        AnswersToASink = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.pulseaudio.output.debug=true"));
+        Previous = qInstallMessageHandler(&Handle);
+    }
+    ~DrainStopsTheServer()
+    {
+        qInstallMessageHandler(Previous);
+        QLoggingCategory::setFilterRules(QString());
+        ::kill(Server, SIGCONT);
+    }
+    static bool stopped() { return Stopped; }
+    // Drains answered as done to a sink object (Qt's own drain at a stop names none).
+    static int answersToASink() { return AnswersToASink; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && std::strcmp(context.category, "qt.multimedia.pulseaudio.output") == 0) {
+            if (text.startsWith(QLatin1String("Draining stream")) && !Stopped.exchange(true))
+                ::kill(Server, SIGSTOP);
+            if (text.startsWith(QLatin1String("Stream drained: true")) && !text.endsWith(QLatin1String(" 0x0")))
+                ++AnswersToASink;
+            return;
+        }
+        Previous(type, context, text);
+    }
+
+    static inline pid_t Server = 0;
+    static inline std::atomic<bool> Stopped{false};
+    static inline std::atomic<int> AnswersToASink{0};
+    static inline QtMessageHandler Previous = nullptr;
+};
+
+} // namespace
+
+// The sound server may answer about a playback long after it was closed (a busy machine).  Here
+// it stops for three seconds right as it is asked to drain a stream that ran dry; the playback
+// is closed meanwhile, and the answer must still find the stream's sink.  Qt's library is not
+// instrumented, so a sink freed before its answer shows under AddressSanitizer only with freed
+// memory filled (ASAN_OPTIONS max_free_fill_size and free_fill_byte): as a crash of Qt's sound
+// server thread.
+TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
+{
+    VX_REQUIRE_PULSEAUDIO();
+    // Qt connects to a sound server once a process: this test's own server must be the first.
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier run in this process";
+    vxtest::PrivateSoundServer server;
+    // Without shared memory the server reads its requests one at a time, answering the drain
+    // before it gets to the stream's removal.
+    ASSERT_TRUE(server.Start({QStringLiteral("--disable-shm=yes")})) << server.Log().toStdString();
+    vxtest::ScopedPulseServer pointAt(server.Address());
+    vx::MemoryAudio::use(false);
+    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("PrivateSink"));
+    if (sink < 0)
+        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                        "run this test on its own";
+
+    DrainStopsTheServer stopper(pid_t(server.Pid()));
+    struct Ignore : vx::WaveCallback {
+        void waveMessage(vx::WaveMessage, vx::WaveHeader*) override {}
+    } callback;
+    const vx::WaveFormatEx f = TRACodec().ACMWaveFormat().wfx; // PCM8, 8-bit mono
+    vx::WaveHeader block;
+    // 20 ms: within what the server asks for first, so it goes at once and the stream runs dry
+    // only after it; enough for the server to start playing.
+    block.data.assign(160, char(128));
+    block.bufferLength = 160;
+    auto out = std::make_unique<vx::WaveOut>();
+    ASSERT_EQ(out->open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
+    out->write(&block);
+    // The stream runs dry after the block; Qt asks for the drain and the server stops.
+    if (!vxtest::waitUntil([] { return DrainStopsTheServer::stopped(); }, 5000))
+        GTEST_SKIP() << "Qt did not say that it asked the sound server to drain the stream (a Qt other than 6.4?)";
+    const int answeredBefore = DrainStopsTheServer::answersToASink();
+    out->close();
+    out.reset();
+    vxtest::spin(3000);
+    ASSERT_EQ(::kill(pid_t(server.Pid()), SIGCONT), 0);
+
+    // A playback opened now is ready once the server has caught up with all it was asked before.
+    vx::WaveOut after;
+    ASSERT_EQ(after.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
+    vxtest::spin(500);
+    EXPECT_EQ(DrainStopsTheServer::answersToASink(), answeredBefore + 1) << "the answer that came after the close";
 }

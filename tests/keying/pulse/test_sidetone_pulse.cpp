@@ -9,6 +9,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using vxtest::waitUntil;
@@ -199,4 +200,131 @@ TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
                                                        << found;
     }
     EXPECT_EQ(judged, Wanted) << "too many spells cut up by the machine";
+}
+
+namespace {
+
+// A sidetone at 20 WPM on the null sink, its monitor recorded from the start, for tests that
+// hold the audio thread up while it sounds.
+class SidetoneHeldUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VX_REQUIRE_PULSE();
+        vx::MemoryAudio::use(false);
+        const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+        ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
+        st.OnKeyDown = [this](bool down) { keyed = keyed || down; };
+        st.SetDeviceID(uint32_t(sink));
+        st.SetSpeed(20);
+        st.SetVolume(2);
+        st.Open();
+        ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
+        if (!rec.Start())
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        vxtest::spin(300);
+    }
+
+    // Sends the text and waits until its first character went to the device.
+    void Send(const QString& text)
+    {
+        st.Send(text);
+        ASSERT_TRUE(waitUntil([&] { return keyed.load(); }));
+    }
+
+    // What was recorded once `tones` tones have sounded and half a second of silence came after
+    // them.  Sound at the very start was on its way before the recording and is left out.
+    std::vector<double> RecordedAfter(size_t tones)
+    {
+        const auto recorded = [&] {
+            std::vector<double> x = vxtest::Samples(rec.captured);
+            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
+            if (!runs.empty() && runs.front().tone)
+                std::fill_n(x.begin(), runs.front().samples, 0.0);
+            return x;
+        };
+        const auto done = [&] {
+            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(recorded());
+            const auto heard = std::count_if(runs.begin(), runs.end(), [](const vxtest::ToneRun& r) { return r.tone; });
+            return size_t(heard) >= tones && !runs.back().tone && runs.back().samples >= 4000;
+        };
+        EXPECT_TRUE(waitUntil(done, 10000));
+        rec.Stop();
+        return recorded();
+    }
+
+    // Tone (T) and silence (_) runs in samples, for failure messages.
+    static std::string Described(const std::vector<vxtest::ToneRun>& runs)
+    {
+        std::string text;
+        for (const vxtest::ToneRun& r : runs)
+            text += (r.tone ? " T" : " _") + std::to_string(r.samples);
+        return text;
+    }
+
+    std::atomic<bool> keyed{false}; // before the sidetone, whose thread sets it until it ends
+    TCWSidetone st;
+    vxtest::MonitorRecorder rec;
+};
+
+} // namespace
+
+// A machine too busy to run the audio thread for a while must not cut an element apart: what
+// the sound server plays of a character does not wait for this process.
+TEST_F(SidetoneHeldUp, ElementsStayWhole)
+{
+    // "0": five dashes of 180 ms (1440 samples) with 60 ms (480) between them; the audio thread
+    // is held up for 200 ms twice while it sounds.
+    Send("0");
+    vxtest::spin(150);
+    vx::holdAudioThread(200);
+    vxtest::spin(450);
+    vx::holdAudioThread(200);
+    const std::vector<double> x = RecordedAfter(5);
+
+    std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
+    size_t at = 0;
+    while (!runs.empty() && !runs.front().tone) {
+        at += size_t(runs.front().samples);
+        runs.erase(runs.begin());
+    }
+    while (!runs.empty() && !runs.back().tone)
+        runs.pop_back();
+    const std::string found = Described(runs);
+    ASSERT_EQ(runs.size(), 9u) << "tone and silence runs in samples:" << found;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const vxtest::ToneRun& r = runs[i];
+        EXPECT_NEAR(r.samples, r.tone ? 1440 : 480, 40) << "run " << i << " of" << found;
+        if (r.tone) {
+            // The level inside an element is even: peaks of 5 ms windows clear of its edges.
+            double low = 1e9, high = 0;
+            for (size_t w = at + 64; w + 40 <= at + size_t(r.samples) - 64; w += 40) {
+                double peak = 0;
+                for (size_t k = w; k < w + 40; ++k)
+                    peak = std::max(peak, std::abs(x[k]));
+                low = std::min(low, peak);
+                high = std::max(high, peak);
+            }
+            EXPECT_LT(high - low, 0.1 * high) << "element " << i / 2 << " peaks from " << low << " to " << high;
+        }
+        at += size_t(r.samples);
+    }
+}
+
+// Held up past the end of a character, the audio thread may find the stream run dry: the next
+// character still keeps its whole rise.
+TEST_F(SidetoneHeldUp, CharacterAfterAHoldUpPastTheLastRisesLikeIt)
+{
+    // "E" is a dot of 60 ms and a letter space of 180 ms; the second waits for the first.
+    Send("EE");
+    vxtest::spin(50);
+    vx::holdAudioThread(400);
+    const std::vector<double> x = RecordedAfter(2);
+    const std::vector<Onset> onsets = Onsets(x);
+    std::string found;
+    for (const Onset& o : onsets)
+        found += " " + std::to_string(o.at) + "/" + std::to_string(o.quietBefore) + "/" + std::to_string(o.rise);
+    ASSERT_EQ(onsets.size(), 2u) << "at/silence before/rise:" << found << "; runs:" << Described(vxtest::ToneRuns(x));
+    EXPECT_NEAR(onsets[0].rise, 30, 4) << "at/silence before/rise:" << found;
+    EXPECT_NEAR(onsets[1].rise, onsets[0].rise, 1) << "at/silence before/rise:" << found;
 }
