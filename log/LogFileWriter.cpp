@@ -18,6 +18,9 @@ struct TLogFileWriter::Job {
     QString path;
     QStringList lines;
     uint64_t snapshot = 0; // NewFile, Rewrite: the appends their lines hold
+    // Load: the length read and the appends it holds, when noted at the request.
+    bool noted = false;
+    qint64 size = 0;
     std::vector<std::function<void(const TResult&)>> done;
     std::function<void(TLoadRead)> loadDone;
     std::promise<TResult> promise;
@@ -146,6 +149,21 @@ void TLogFileWriter::Load(const QString& path, std::function<void(TLoadRead)> do
     job->kind = Job::Load;
     job->path = path;
     job->loadDone = std::move(done);
+    // With nothing ahead of it, the load's length is noted now: a QSO logged before the writer
+    // gets to it lies beyond what the load converts, so an upgrade or a change of encoding
+    // keeps it as written.  Only the requesting thread makes the writer busy, so the queue
+    // stays as seen until the job is in it.
+    bool idle = false;
+    {
+        std::lock_guard lock(FMutex);
+        idle = FQueue.empty() && !FRunning;
+    }
+    if (idle) {
+        std::lock_guard lock(FFileMutex);
+        job->size = QFileInfo(path).size();
+        job->snapshot = NoteLoadLocked(path);
+        job->noted = true;
+    }
     Enqueue(std::move(job));
 }
 
@@ -237,7 +255,7 @@ std::function<void()> TLogFileWriter::Execute(Job& job)
         return result(r);
     }
     case Job::Load: {
-        auto r = std::make_shared<TLoadRead>(DoLoad(job.path));
+        auto r = std::make_shared<TLoadRead>(DoLoad(job));
         return [&job, r] {
             if (job.loadDone)
                 job.loadDone(std::move(*r));
@@ -253,6 +271,12 @@ uint64_t TLogFileWriter::TakeSnapshotLocked(const QString& path)
     TLiveFile& live = FLive[path];
     live.Snapshots.insert(live.Appended);
     return live.Appended;
+}
+
+uint64_t TLogFileWriter::NoteLoadLocked(const QString& path)
+{
+    ++FLive[path].Loads;
+    return TakeSnapshotLocked(path);
 }
 
 uint64_t TLogFileWriter::TakeSnapshot(const QString& path)
@@ -332,7 +356,10 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
     f.close();
     if (!first)
         return {false, NoLogBook(path)};
-    if (!IsCurrentHeader(*first) && !FValid.value(path, false))
+    // A log in the previous layout takes the line while a load that will upgrade it has noted
+    // its length: the upgrade converts what lies before and keeps our line as it is.
+    const bool upgrading = live.Loads > 0 && first->startsWith(QLatin1String(HeaderStart));
+    if (!IsCurrentHeader(*first) && !FValid.value(path, false) && !upgrading)
         return {false, NoLogBook(path)};
 
     if (!f.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
@@ -440,27 +467,32 @@ TLogFileWriter::TResult TLogFileWriter::WriteWithBackup(const QString& path, con
     return ReplaceLive(path, bytes, snapshot);
 }
 
-TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(const QString& path)
+TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(Job& job)
 {
+    const QString& path = job.path;
     TLoadRead r;
     QFile f(path);
-    qint64 size = 0;
-    uint64_t snapshot = 0;
     {
         std::lock_guard lock(FFileMutex);
         // Opening the file again is the user's answer to a file that needed attention.
         FNeedsAttention.remove(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            r.Error = f.errorString();
-            return r;
+        if (!job.noted) {
+            // Whole lines only: what is appended from now on lies beyond this length, and an
+            // upgrade below adds it after what it converts.
+            job.size = QFileInfo(path).size();
+            job.snapshot = NoteLoadLocked(path);
+            job.noted = true;
         }
-        // Whole lines only: what is appended from now on lies beyond this length, and an
-        // upgrade below adds it after what it converts.
-        size = f.size();
-        snapshot = TakeSnapshotLocked(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            r.Error = f.errorString();
     }
-    r = ReadAndCheck(path, f, size, snapshot);
-    ReleaseSnapshot(path, snapshot);
+    if (r.Error.isEmpty())
+        r = ReadAndCheck(path, f, job.size, job.snapshot);
+    {
+        std::lock_guard lock(FFileMutex);
+        --FLive[path].Loads;
+    }
+    ReleaseSnapshot(path, job.snapshot);
     return r;
 }
 

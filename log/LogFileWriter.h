@@ -95,6 +95,7 @@ private:
         uint64_t Appended = 0;
         std::multiset<uint64_t> Snapshots; // of the rewrites and loads not finished
         std::deque<std::pair<uint64_t, QString>> Recent; // appends after the oldest snapshot
+        int Loads = 0; // loads that noted their length and have not finished
     };
 
     void Enqueue(std::unique_ptr<Job> job);
@@ -104,7 +105,7 @@ private:
     std::function<void()> Execute(Job& job);
     TResult DoRewrite(const QString& path, const QStringList& lines, uint64_t snapshot);
     TResult DoNewFile(const QString& path, uint64_t snapshot);
-    TLoadRead DoLoad(const QString& path);
+    TLoadRead DoLoad(Job& job);
     // The reading of a load, up to `size`, and its upgrade or conversion.
     TLoadRead ReadAndCheck(const QString& path, QFile& f, qint64 size, uint64_t snapshot);
     TResult WriteWithBackup(const QString& path, const QByteArray& original, const QByteArray& bytes,
@@ -115,6 +116,8 @@ private:
     // Under FFileMutex: a snapshot of the appends so far, kept until released.
     uint64_t TakeSnapshotLocked(const QString& path);
     uint64_t TakeSnapshot(const QString& path);
+    // Under FFileMutex: a load's snapshot; the load counts as under way until it finishes.
+    uint64_t NoteLoadLocked(const QString& path);
     void ReleaseSnapshot(const QString& path, uint64_t snapshot);
     // Under FFileMutex: the bytes of the lines appended after `from`; `from` moves on to the last.
     QByteArray AppendedSinceLocked(const QString& path, uint64_t& from) const;

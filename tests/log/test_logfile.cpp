@@ -526,3 +526,42 @@ TEST_F(LogFixture, AQSOLoggedWhileALoadConvertsTheFileIsKept)
     ASSERT_TRUE(openAndWait());
     EXPECT_EQ(log->LogBook(), QStringList({a, b}));
 }
+
+// A QSO logged the moment a log is opened, before the writer has read a line of it, is kept as
+// written by the load's one-time conversion or upgrade: in UTF-8, in the current layout.
+TEST_F(LogFixture, AQSOLoggedAsTheLoadStartsIsKeptByItsConversion)
+{
+    TLogRecord r;
+    r.ExplodeQSOLine(QSOLine("DL1ABC", "20210305", "120000"));
+    r.SetName(QStringLiteral("J\u00fcrgen"));
+    const QString a = r.QSOLine();
+    r.ExplodeQSOLine(QSOLine("F5AA", "20210306", "120000"));
+    r.SetName(QStringLiteral("Ren\u00e9"));
+    const QString b = r.QSOLine();
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"Windows-1252", (TLogRecord::FileHeader() + "\r\n" + a + "\r\n").toLatin1()},
+        {"previous layout", (PreviousHeader() + "\r\n" + PreviousLine(a) + "\r\n").toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(c.file);
+        QFile::remove(path() + ".bak");
+        const int before = loaded;
+        {
+            RewriteHold hold(log->FileWriter());
+            ASSERT_TRUE(log->Open());
+            EXPECT_TRUE(log->AddQSO(r));
+            EXPECT_EQ(events.last(), "F5AA logged");
+            ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
+            hold.Release();
+            ASSERT_TRUE(vxtest::waitUntil([&] { return loaded > before; }));
+        }
+        EXPECT_EQ(readBytes(), (TLogRecord::FileHeader() + "\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
+        EXPECT_EQ(log->LogBook(), QStringList({a, b}));
+        ASSERT_TRUE(openAndWait());
+        EXPECT_EQ(log->LogBook(), QStringList({a, b}));
+    }
+}
