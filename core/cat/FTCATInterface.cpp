@@ -155,14 +155,26 @@ bool TFTCATInterface::Polls(TTransceiver model, const QString& query)
 bool TFTCATInterface::Open()
 {
     bool result = true;
+    bool opened = false;
     if (FUsingCOMPort && FCOMPort) {
         if (FCOMPort->port().isEmpty()) {
             Fire(OnComPortState, comInvalid);
+        } else if (FCOMPort->connected()) {
+            // Already open (a new face opens the engine again): nothing starts over.
         } else if (!FCOMPort->open()) {
             result = false;
+        } else {
+            opened = true;
         }
     }
     Reset();
+    // The radio is to name itself: ask at once, as when a lost port comes back, rather than
+    // at the next power request up to 4 s later.  Whatever was asked before the port opened
+    // went nowhere.
+    if (opened && FTransceiverAutoDetect) {
+        PowerSwitchRequest();
+        SendCATCommand(QStringLiteral("ID"));
+    }
     return result;
 }
 

@@ -45,7 +45,8 @@ public:
     explicit TFTCATInterface(QObject* owner = nullptr);
     ~TFTCATInterface() override;
 
-    // Life cycle and link.
+    // Life cycle and link.  Open opens the bound port when the engine uses one; a port that
+    // opens with automatic detection on is asked at once for the radio's power state and identity.
     bool Open();
     void Close();
     // The port died under the engine (device gone, read or write error): the radio's state is
