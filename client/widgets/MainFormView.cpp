@@ -456,6 +456,10 @@ void TMainForm::ViewActionExecute()
     case 1:
         MoveSheets(PageControl1);
         QCoreApplication::processEvents();
+        // The radio may have named another model meanwhile (it is asked as its port opens): the
+        // window has then been laid out for that model already.
+        if (cat->Transceiver() != model)
+            return;
         PageControl1->setCurrentWidget(TabSheetTransceiver);
         PageControl1->setFocus();
         FlowPanel1->setVisible(true);

@@ -24,6 +24,9 @@ public:
     void SetToneFrequencyA(int32_t value) { FToneFrequency[0] = value; }
     void SetToneFrequencyB(int32_t value) { FToneFrequency[1] = value; }
 
+    // The engine's model changed: no poll asks for the tones, so the last radio's go.
+    void ModelChanged() { *this = TCTCSS(FOwner); }
+
     // Encoder steps of 1..99 clicks, sent at once.
     void EncoderADown(int32_t AValue);
     void EncoderBDown(int32_t AValue);

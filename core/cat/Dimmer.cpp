@@ -20,6 +20,14 @@ void TDimmer::SetDimmerSwitch(bool value)
     Fire(FOwner->OnDimmerSwitch, value);
 }
 
+void TDimmer::ModelChanged()
+{
+    if (TFTCATInterface::Polls(FOwner->Transceiver(), QStringLiteral("DS")))
+        return;
+    FOwner->PrepareRX();
+    SetDimmerSwitch(TDimmer(FOwner).FDimmerSwitch);
+}
+
 // The two levels travel in one command; neither setter clears the received flag, so one
 // answer sets both.
 void TDimmer::SetDimmerDisplay(int32_t value)

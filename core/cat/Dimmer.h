@@ -18,6 +18,10 @@ public:
     int32_t DimmerMeter() const { return FDimmerMeter; }
     void SetDimmerMeter(int32_t value);
 
+    // The engine's model changed: a model whose poll does not ask for the dimmer switch (the
+    // FT-950) shows it off, as at the start.
+    void ModelChanged();
+
 private:
     TFTCATInterface* FOwner;
     bool FDimmerSwitch = false;

@@ -143,17 +143,38 @@ QString TFTCATInterface::PollLine(TTransceiver model, int n)
     return QString::fromLatin1(table[n - 1]);
 }
 
+bool TFTCATInterface::Polls(TTransceiver model, const QString& query)
+{
+    for (int n = 1; n <= 10; ++n) {
+        if (PollLine(model, n).split(QLatin1Char(';')).contains(query))
+            return true;
+    }
+    return false;
+}
+
 bool TFTCATInterface::Open()
 {
     bool result = true;
+    bool opened = false;
     if (FUsingCOMPort && FCOMPort) {
         if (FCOMPort->port().isEmpty()) {
             Fire(OnComPortState, comInvalid);
+        } else if (FCOMPort->connected()) {
+            // Already open (a new face opens the engine again): nothing starts over.
         } else if (!FCOMPort->open()) {
             result = false;
+        } else {
+            opened = true;
         }
     }
     Reset();
+    // The radio is to name itself: ask at once, as when a lost port comes back, rather than
+    // at the next power request up to 4 s later.  Whatever was asked before the port opened
+    // went nowhere.
+    if (opened && FTransceiverAutoDetect) {
+        PowerSwitchRequest();
+        SendCATCommand(QStringLiteral("ID"));
+    }
     return result;
 }
 
@@ -831,9 +852,85 @@ void TFTCATInterface::SetIdentification(const QString& value)
 
 void TFTCATInterface::SetTransceiver(TTransceiver value)
 {
+    const bool changed = value != FTransceiver;
     FTransceiver = value;
-    FTX->SetMaximumPowerWatt(value == FT2000D || value == FTDX5000 ? 200 : 100);
+    if (changed)
+        StartOverForModel();
+    else
+        FTX->UpdateMaximumPowerWatt();
     Fire(OnTransceiver, value);
+    // As at a fresh start, the radio's answers fill in its state.
+    if (changed && FComState == csConnected && FPowerSwitch)
+        ParameterRequest();
+}
+
+void TFTCATInterface::StartOverForModel()
+{
+    // The items are stored as radio answers are; the caller's command-rule state comes back
+    // afterwards (the change may come from an identification answer being dispatched).
+    const bool cmdRcvd = FCmdRcvd;
+    const bool userCommand = FUserCommand;
+    const auto received = [this](auto&& store) {
+        PrepareRX();
+        store();
+    };
+    const TTransceiver model = FTransceiver;
+    const auto lacks = [model](const char* query) { return !Polls(model, QLatin1String(query)); };
+
+    if (lacks("AN1")) {
+        received([&] { SetAntenna(1, ant1); });
+        received([&] { SetAntennaRX(1, false); });
+    }
+    if (lacks("OS1"))
+        received([&] { SetRepeaterShift(1, rsSimplex); });
+
+    // A fast-step or lock answer of the FT-2000 and the FT-950 reports one side only, so the
+    // last radio's other side would stay.
+    const auto clear = [this](bool& flag, const TSwitchEvent& event) {
+        if (!flag)
+            return;
+        flag = false;
+        Fire(event, false);
+    };
+    FFastStepCode = 0;
+    clear(FFastStepA, OnFastStepA);
+    clear(FFastStepB, OnFastStepB);
+    FLockCode = 0;
+    clear(FLockA, OnLockA);
+    clear(FLockB, OnLockB);
+
+    // No poll asks for these: they are known again when the new radio reports them.
+    received([&] { SetDisplay(dpWorldClock); });
+    received([&] { SetPLLUnlockStatus(false); });
+    if (FRadioStatus != rsNormalMode) {
+        // Not through the setter: leaving menu mode would start a poll of its own.
+        FRadioStatus = rsNormalMode;
+        Fire(OnRadioStatus, FRadioStatus);
+    }
+    if (FMeter != 0)
+        received([&] { SetMeter(0); });
+    SetBargraph(QStringLiteral("000"));
+    // The sub dial's functions differ by model.
+    received([&] { SetSubDialFunction(sdfOff); });
+    // The new radio's information answers count even where they read as the last radio's did.
+    FInformation.clear();
+    FInformationOpposite.clear();
+    // The FT-950 has no analog meter.
+    if (model == FT950 && !FDigitalMeter)
+        SetDigitalMeter(true);
+
+    // The menu first: the receiver's narrow widths and the transmitter's power follow it.
+    FMenuSettings->ModelChanged();
+    FCTCSS->ModelChanged();
+    FMemoryChannel->ModelChanged();
+    FDimmer->ModelChanged();
+    FRadioInformation->ModelChanged();
+    FKeyer->ModelChanged();
+    FRX->ModelChanged();
+    FTX->ModelChanged();
+
+    FCmdRcvd = cmdRcvd;
+    FUserCommand = userCommand;
 }
 
 QString TFTCATInterface::TransceiverAsString() const

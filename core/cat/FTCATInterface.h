@@ -39,11 +39,14 @@ class TFTCATInterface : public QObject {
 public:
     // Cap of the receive buffer without a ";": past it the bytes are noise and are dropped.
     static constexpr int MaxRXCommand = 4096;
+    // The transverter offset before the radio's menu tells it.
+    static constexpr int32_t FirstTransverterOffset = 44;
 
     explicit TFTCATInterface(QObject* owner = nullptr);
     ~TFTCATInterface() override;
 
-    // Life cycle and link.
+    // Life cycle and link.  Open opens the bound port when the engine uses one; a port that
+    // opens with automatic detection on is asked at once for the radio's power state and identity.
     bool Open();
     void Close();
     // The port died under the engine (device gone, read or write error): the radio's state is
@@ -73,6 +76,10 @@ public:
     QString Identification() const { return FIdentification; }
     void SetIdentification(const QString& value);
     TTransceiver Transceiver() const { return FTransceiver; }
+    // Another model is another radio: what the last one reported, and what was worked out for
+    // it, does not hold for the new one.  A change therefore leaves the radio's state as a
+    // fresh start would (see StartOverForModel) and, on a connected link, polls the radio in
+    // full.  The same model again only brings the maximum power up to date.
     void SetTransceiver(TTransceiver value);
     QString TransceiverAsString() const;
     void SetTransceiverAsString(const QString& value);
@@ -263,6 +270,8 @@ public:
 
     // The poll line the request timer sends at counter value n (1..10) for a model.
     static QString PollLine(TTransceiver model, int n);
+    // Whether a model's poll asks for an item, by its query ("AG1", "CA", "EX144").
+    static bool Polls(TTransceiver model, const QString& query);
 
     // Events.  Each is raised only when assigned; assigning replaces the previous handler.
     TStringEvent OnCATCommandTX;
@@ -403,6 +412,10 @@ private:
     void DSPButtonAnswer(const QString& P);
     // The VFO/memory mode digit of the information answers.
     void SetVFOMemoryModeDigit(QChar c);
+    // After a model change: every item the new model's poll leaves unset returns to its first
+    // state, and every value worked out from the model is worked out again; each item that
+    // changes reports it.  Sends nothing.
+    void StartOverForModel();
 
     // Command rule.
     bool FCmdRcvd = false;
@@ -471,7 +484,7 @@ private:
     bool FTransmitting = false;
     bool FTransverterEnabled = false;
     bool FTransverterIsOn = false;
-    int32_t FTransverterOffset = 44;
+    int32_t FTransverterOffset = FirstTransverterOffset;
     uint8_t FTXSet = 0;
     bool FTXWatch = false;
     TVFOMemoryMode FVFOMemoryMode = vmVFOMode;

@@ -74,12 +74,31 @@ void TKeyer::SetKeyPitch(int32_t value)
         return;
     }
     FKeyPitch = value;
-    FKeyPitchFrequency = dx5000 ? value * 10 + 300 : value * 50 + 300;
-    Fire(FOwner->OnKeyPitch, value);
+    FKeyPitchFrequency = PitchFrequency(value);
+    ReportKeyPitch();
+    FOwner->SetCmdRcvd(false);
+}
+
+int32_t TKeyer::PitchFrequency(int32_t code) const
+{
+    return FOwner->Transceiver() == FTDX5000 ? code * 10 + 300 : code * 50 + 300;
+}
+
+void TKeyer::ReportKeyPitch()
+{
+    Fire(FOwner->OnKeyPitch, FKeyPitch);
     // The audio peak filter follows the pitch, so its display must be redrawn.
     if (FOwner->RX()->ContourA() == conAPF)
         Fire(FOwner->OnContour, uint8_t(0), conAPF);
-    FOwner->SetCmdRcvd(false);
+}
+
+void TKeyer::ModelChanged()
+{
+    const int32_t hz = PitchFrequency(FKeyPitch);
+    if (hz == FKeyPitchFrequency)
+        return;
+    FKeyPitchFrequency = hz;
+    ReportKeyPitch();
 }
 
 void TKeyer::SetKeySpeed(int32_t value)

@@ -41,7 +41,14 @@ public:
     int32_t KeySpeed() const { return FKeySpeed; }
     void SetKeySpeed(int32_t value);
 
+    // The engine's model changed: the same pitch code means another pitch.
+    void ModelChanged();
+
 private:
+    // The pitch in Hz of a pitch code on the engine's model.
+    int32_t PitchFrequency(int32_t code) const;
+    // Reports the pitch, and the audio peak filter that follows it.
+    void ReportKeyPitch();
     // The memory text as it goes into "KM": without ";" and control characters (either
     // would end the command or corrupt it), cut to MaxMemoryText and closed with "}".
     static QString MemoryCommandText(const QString& text);

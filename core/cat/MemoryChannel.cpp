@@ -97,6 +97,16 @@ QString TMemoryChannel::Record() const
     return s;
 }
 
+void TMemoryChannel::ModelChanged()
+{
+    const auto state = [](const TMemoryChannel& c) { return c.Record() + QString::number(c.FCurrentMemoryChannel); };
+    const QString last = state(*this);
+    *this = TMemoryChannel(FOwner);
+    // Nothing was read: only the channel's views hear of it.
+    if (state(*this) != last)
+        Fire(FOwner->OnMemoryChannel, this);
+}
+
 void TMemoryChannel::Write()
 {
     FOwner->SendCATCommand(QStringLiteral("MW") + Record());

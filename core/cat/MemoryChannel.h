@@ -50,6 +50,10 @@ public:
     // Sends the record built from the fields with "MW".
     void Write();
 
+    // The engine's model changed: the record read is the last radio's memory, not the new
+    // one's; it goes, reporting the change, until the new radio's record is read.
+    void ModelChanged();
+
 private:
     QString Record() const;
 

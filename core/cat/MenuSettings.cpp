@@ -108,42 +108,111 @@ void TMenuSettings::SetMenuEntry(int32_t AIndex, const QString& AValue)
     ApplySideEffect(AIndex, AValue);
 }
 
+namespace {
+
+// What a received menu item feeds beside the cache, and the item that feeds it on each model
+// (0: the model's menu has none).
+enum class TMenuFeed {
+    RotatorOffset,
+    TransverterOffset,
+    ContourGain,
+    CWNarrow,
+    PacketNarrow,
+    RTTYNarrow,
+    SSBNarrow,
+    MyBands,
+    MaximumPower,
+    CWBreakInDelay,
+};
+
+struct TMenuFeedItem {
+    TMenuFeed Feed;
+    int FT2000; // also the FT-2000D
+    int FT950;
+    int FTDX5000;
+};
+
+const TMenuFeedItem MenuFeeds[] = {
+    {TMenuFeed::RotatorOffset, 12, 11, 14}, {TMenuFeed::TransverterOffset, 36, 0, 0},
+    {TMenuFeed::ContourGain, 92, 69, 0},    {TMenuFeed::CWNarrow, 97, 0, 0},
+    {TMenuFeed::PacketNarrow, 100, 0, 0},   {TMenuFeed::RTTYNarrow, 103, 0, 0},
+    {TMenuFeed::SSBNarrow, 106, 0, 0},      {TMenuFeed::MyBands, 124, 90, 151},
+    {TMenuFeed::MaximumPower, 144, 0, 171}, {TMenuFeed::CWBreakInDelay, 0, 44, 0},
+};
+
+int menuOf(const TMenuFeedItem& item, TTransceiver model)
+{
+    switch (model) {
+    case FT950: return item.FT950;
+    case FTDX5000: return item.FTDX5000;
+    case FT2000:
+    case FT2000D: break;
+    }
+    return item.FT2000;
+}
+
+// The mode whose narrow width a feed sets.
+TMode narrowModeOf(TMenuFeed feed)
+{
+    switch (feed) {
+    case TMenuFeed::CWNarrow: return mdCW;
+    case TMenuFeed::PacketNarrow: return mdPKT_L;
+    case TMenuFeed::RTTYNarrow: return mdFSK;
+    default: return mdLSB;
+    }
+}
+
+} // namespace
+
 void TMenuSettings::ApplySideEffect(int32_t AIndex, const QString& AValue)
 {
     const TTransceiver model = FOwner->Transceiver();
     const auto number = DecimalTextToInt(AValue);
-    switch (model) {
-    case FT2000:
-    case FT2000D:
-        switch (AIndex) {
-        case 12: if (number) FOwner->Rotator()->SetOffset(*number); break;
-        case 36: if (number) FOwner->SetTransverterOffset(*number); break;
-        case 92: if (number) FOwner->RX()->SetContourGain(*number); break;
-        case 97: if (number) FOwner->RX()->SetNarrowWidthDefault(mdCW, *number); break;
-        case 100: if (number) FOwner->RX()->SetNarrowWidthDefault(mdPKT_L, *number); break;
-        case 103: if (number) FOwner->RX()->SetNarrowWidthDefault(mdFSK, *number); break;
-        case 106: if (number) FOwner->RX()->SetNarrowWidthDefault(mdLSB, *number); break;
-        case 124: FOwner->SetMyBands(AValue); break;
-        case 144: if (number) FOwner->TX()->SetMaximumPowerMenu(*number); break;
-        default: break;
+    for (const TMenuFeedItem& item : MenuFeeds) {
+        if (menuOf(item, model) != AIndex)
+            continue;
+        if (item.Feed == TMenuFeed::MyBands) {
+            FOwner->SetMyBands(AValue);
+            continue;
         }
-        break;
-    case FT950:
-        switch (AIndex) {
-        case 11: if (number) FOwner->Rotator()->SetOffset(*number); break;
-        case 44: if (number) FOwner->TX()->SetCWBreakInDelay(*number); break;
-        case 69: if (number) FOwner->RX()->SetContourGain(*number); break;
-        case 90: FOwner->SetMyBands(AValue); break;
-        default: break;
+        if (!number)
+            continue;
+        switch (item.Feed) {
+        case TMenuFeed::RotatorOffset: FOwner->Rotator()->SetOffset(*number); break;
+        case TMenuFeed::TransverterOffset: FOwner->SetTransverterOffset(*number); break;
+        case TMenuFeed::ContourGain: FOwner->RX()->SetContourGain(*number); break;
+        case TMenuFeed::CWNarrow:
+        case TMenuFeed::PacketNarrow:
+        case TMenuFeed::RTTYNarrow:
+        case TMenuFeed::SSBNarrow: FOwner->RX()->SetNarrowWidthDefault(narrowModeOf(item.Feed), *number); break;
+        case TMenuFeed::MaximumPower: FOwner->TX()->SetMaximumPowerMenu(*number); break;
+        case TMenuFeed::CWBreakInDelay: FOwner->TX()->SetCWBreakInDelay(*number); break;
+        case TMenuFeed::MyBands: break;
         }
-        break;
-    case FTDX5000:
-        switch (AIndex) {
-        case 14: if (number) FOwner->Rotator()->SetOffset(*number); break;
-        case 151: FOwner->SetMyBands(AValue); break;
-        case 171: if (number) FOwner->TX()->SetMaximumPowerMenu(*number); break;
-        default: break;
+    }
+}
+
+void TMenuSettings::ModelChanged()
+{
+    for (QString& entry : FMenuEntries)
+        entry.clear();
+    const TTransceiver model = FOwner->Transceiver();
+    for (const TMenuFeedItem& item : MenuFeeds) {
+        if (menuOf(item, model) != 0)
+            continue;
+        switch (item.Feed) {
+        case TMenuFeed::TransverterOffset: FOwner->SetTransverterOffset(TFTCATInterface::FirstTransverterOffset); break;
+        case TMenuFeed::CWNarrow:
+        case TMenuFeed::PacketNarrow:
+        case TMenuFeed::RTTYNarrow:
+        case TMenuFeed::SSBNarrow: FOwner->RX()->ResetNarrowWidthDefault(narrowModeOf(item.Feed)); break;
+        case TMenuFeed::MaximumPower: FOwner->TX()->SetMaximumPowerMenu(TTX::FullPowerMenu); break;
+        // The break-in delay is polled on every model.  The contour gain is also the program's
+        // own setting, kept from one start to the next, so a fresh start holds it as well.
+        case TMenuFeed::CWBreakInDelay:
+        case TMenuFeed::ContourGain:
+        case TMenuFeed::RotatorOffset:
+        case TMenuFeed::MyBands: break;
         }
-        break;
     }
 }

@@ -36,6 +36,10 @@ public:
     // Stores a received item (and applies its side effects), or sends it in user-command mode.
     void SetMenuEntry(int32_t AIndex, const QString& AValue);
 
+    // The engine's model changed: menu numbers mean other things on the new model, so the
+    // cache is emptied, and what only the last model's menu fed returns to its first state.
+    void ModelChanged();
+
 private:
     // The parameter as it goes into an "EX" command: without ";" and control characters.
     static QString CommandParameter(const QString& AValue);

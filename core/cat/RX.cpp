@@ -694,6 +694,26 @@ void TRX::SetNarrowWidthDefault(TMode mode, int32_t menuValue)
     }
 }
 
+int TRX::NarrowWidthIndex(TMode mode)
+{
+    switch (modeGroup(mode)) {
+    case TModeGroup::CW: return 0;
+    case TModeGroup::SSB: return 1;
+    case TModeGroup::RTTY: return 2;
+    case TModeGroup::Packet: return 3;
+    case TModeGroup::AM:
+    case TModeGroup::FM: break;
+    }
+    return -1;
+}
+
+void TRX::ResetNarrowWidthDefault(TMode mode)
+{
+    const int i = NarrowWidthIndex(mode);
+    if (i >= 0)
+        FFilterWidthFrequencyDefault[size_t(i)] = FirstNarrowWidths[size_t(i)];
+}
+
 TRX::TFilterWidthInfo TRX::FilterWidthInfo(TTransceiver model, TMode mode, bool narrow, int code, uint8_t AVFO,
                                            const std::array<int32_t, 4>& NarrowDefaults)
 {
@@ -748,4 +768,71 @@ void TRX::UpdateFilterWidth(uint8_t AVFO)
         FilterWidthInfo(FOwner->Transceiver(), mode, FNarrow[v], FFilterWidth[v], v, FFilterWidthFrequencyDefault);
     FFilterWidthFrequency[v] = info.Width;
     Fire(FOwner->OnFilterChange, v, info.Width, info.Min, info.Max, FFilterWidth[v], info.Bars);
+}
+
+// Model change --------------------------------------------------------------------------
+
+void TRX::ModelChanged()
+{
+    const TTransceiver model = FOwner->Transceiver();
+    const auto lacks = [model](const char* query) { return !TFTCATInterface::Polls(model, QLatin1String(query)); };
+    const auto received = [this](auto&& store) {
+        FOwner->PrepareRX();
+        store();
+    };
+    // The first state of every item, as the engine starts with it.
+    const TRX first(FOwner);
+
+    if (lacks("AG1"))
+        received([&] { SetAFGain(1, first.FAFGain[1]); });
+    if (lacks("RG1"))
+        received([&] { SetRFGain(1, first.FRFGain[1]); });
+    if (lacks("SQ1"))
+        received([&] { SetSquelch(1, first.FSquelch[1]); });
+    if (lacks("GT1"))
+        received([&] { SetAGC(1, first.FAGC[1]); });
+    if (lacks("IS1"))
+        received([&] { SetIFShift(1, first.FIFShift[1]); });
+    if (lacks("BC1"))
+        received([&] { SetAutoNotch(1, first.FAutoNotch[1]); });
+    if (lacks("BP10"))
+        received([&] { SetNotch(1, first.FNotch[1]); });
+    if (lacks("BP11"))
+        received([&] { SetNotchLevel(1, first.FNotchLevel[1]); });
+    if (lacks("CO10"))
+        received([&] { SetContour(1, first.FContour[1]); });
+    if (lacks("CO11"))
+        received([&] { SetContourLevel(1, first.FContourLevel[1]); });
+    if (lacks("CO02"))
+        received([&] { SetAPFOffset(0, first.FAPFOffset[0]); });
+    if (lacks("CO12"))
+        received([&] { SetAPFOffset(1, first.FAPFOffset[1]); });
+    if (lacks("NB1"))
+        received([&] { SetNoiseBlanker(1, first.FNoiseBlanker[1]); });
+    if (lacks("NL1"))
+        received([&] { SetNoiseBlankerLevel(1, first.FNoiseBlankerLevel[1]); });
+    if (lacks("NR1"))
+        received([&] { SetNoiseReduction(1, first.FNoiseReduction[1]); });
+    if (lacks("RL1"))
+        received([&] { SetNoiseReductionLevel(1, first.FNoiseReductionLevel[1]); });
+    if (lacks("PA1"))
+        received([&] { SetIPO(1, first.FIPO[1]); });
+    if (lacks("RA1"))
+        received([&] { SetAttenuator(1, first.FAttenuator[1]); });
+    if (lacks("RF1"))
+        received([&] { SetRoofingFilter(1, first.FRoofingFilter[1]); });
+    // Width and narrow state are reported below, with the widths.
+    if (lacks("SH1"))
+        FFilterWidth[1] = first.FFilterWidth[1];
+    if (lacks("NA1") && FNarrow[1] != first.FNarrow[1]) {
+        FNarrow[1] = first.FNarrow[1];
+        Fire(FOwner->OnNarrow, uint8_t(1), FNarrow[1]);
+    }
+    // No poll asks for the S-meters.
+    SetSMeter(0, 0);
+    SetSMeter(1, 0);
+
+    FVRF->ModelChanged();
+    UpdateFilterWidth(0);
+    UpdateFilterWidth(1);
 }

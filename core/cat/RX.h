@@ -118,12 +118,24 @@ public:
 
     // Narrow width defaults from the radio's menu values.
     void SetNarrowWidthDefault(TMode mode, int32_t menuValue);
+    // The narrow width default of a mode's group as before any menu answer.
+    void ResetNarrowWidthDefault(TMode mode);
     // [0] CW narrow row, [1] SSB, [2] RTTY, [3] packet narrow width in Hz.
     int32_t FilterWidthFrequencyDefault(int index) const { return FFilterWidthFrequencyDefault[index & 3]; }
 
     TVRF* VRF() const { return FVRF; }
 
+    // The engine's model changed: the sub receiver's items and the audio peak filter return
+    // to their first state where the new model's poll does not ask for them, the S-meters
+    // rest, the preselectors follow, and the widths are the new model's reading of the codes.
+    void ModelChanged();
+
 private:
+    // [0] CW narrow row, [1] SSB, [2] RTTY, [3] packet narrow width, before any menu answer.
+    static constexpr std::array<int32_t, 4> FirstNarrowWidths = {6, 1800, 300, 300};
+    // The index into the narrow width defaults of a mode; -1 for AM and FM.
+    static int NarrowWidthIndex(TMode mode);
+
     TFTCATInterface* FOwner;
     uint8_t FAFGain[2] = {0, 0};
     TAGC FAGC[2] = {agcAuto, agcAuto};
@@ -136,7 +148,7 @@ private:
     int32_t FContourGain = -15;
     uint8_t FFilterWidth[2] = {16, 16};
     int32_t FFilterWidthFrequency[2] = {2400, 2400};
-    std::array<int32_t, 4> FFilterWidthFrequencyDefault = {6, 1800, 300, 300};
+    std::array<int32_t, 4> FFilterWidthFrequencyDefault = FirstNarrowWidths;
     int32_t FIFShift[2] = {0, 0};
     TIPO FIPO[2] = {ipoAmp1, ipoAmp1};
     bool FNarrow[2] = {false, false};

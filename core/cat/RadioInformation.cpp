@@ -37,6 +37,19 @@ void TRadioInformation::SetClassA(bool value)
     FOwner->SetCmdRcvd(false);
 }
 
+void TRadioInformation::ModelChanged()
+{
+    if (!TFTCATInterface::Polls(FOwner->Transceiver(), QStringLiteral("RI2"))) {
+        FOwner->PrepareRX();
+        SetClassA(false);
+    }
+    // No poll asks for these; only the FT DX 5000 reports them, unasked.
+    Store(FMainRX, false, FOwner->OnRadioInformationMainRX);
+    Store(FMainTX, false, FOwner->OnRadioInformationMainTX);
+    Store(FSubRX, false, FOwner->OnRadioInformationSubRX);
+    Store(FSubTX, false, FOwner->OnRadioInformationSubTX);
+}
+
 void TRadioInformation::SetHiSWR(bool value)
 {
     Store(FHiSWR, value, FOwner->OnRadioInformationHiSWR);

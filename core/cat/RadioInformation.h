@@ -29,6 +29,10 @@ public:
     bool SubTX() const { return FSubTX; }
     void SetSubTX(bool value);
 
+    // The engine's model changed: flags the new model's poll does not ask for return to off,
+    // each reporting the change.
+    void ModelChanged();
+
 private:
     // Stores a flag and raises its event when it changed; the received flag is cleared in
     // every case.

@@ -100,27 +100,44 @@ void TTX::SetMaximumPowerMenu(int32_t value)
 {
     if (value == FMaximumPowerMenu)
         return;
-    FMaximumPowerMenu = ClampInt(value, 0, 3);
-    switch (FFTCATInterface->Transceiver()) {
-    case FT2000: {
-        static const int32_t watts[] = {10, 20, 50, 100};
-        SetMaximumPowerWatt(watts[FMaximumPowerMenu]);
-        break;
-    }
-    case FT2000D:
-    case FTDX5000: {
-        static const int32_t watts[] = {20, 50, 100, 200};
-        SetMaximumPowerWatt(watts[FMaximumPowerMenu]);
-        break;
-    }
-    case FT950:
-        break;
-    }
+    FMaximumPowerMenu = ClampInt(value, 0, FullPowerMenu);
+    // The FT-950 has no such menu; its limit stays.
+    if (FFTCATInterface->Transceiver() != FT950)
+        UpdateMaximumPowerWatt();
 }
 
 void TTX::SetMaximumPowerWatt(int32_t value)
 {
+    if (value == FMaximumPowerWatt)
+        return;
     FMaximumPowerWatt = value;
+    // The watts shown are capped by the limit: a limit that arrives after the power control
+    // value (the menu comes last in the poll) must still reach them.
+    UpdatePowerControlWatt();
+}
+
+void TTX::UpdateMaximumPowerWatt()
+{
+    static const int32_t watts100[] = {10, 20, 50, 100};
+    static const int32_t watts200[] = {20, 50, 100, 200};
+    const int32_t menu = ClampInt(FMaximumPowerMenu, 0, FullPowerMenu);
+    switch (FFTCATInterface->Transceiver()) {
+    case FT2000: SetMaximumPowerWatt(watts100[menu]); break;
+    case FT2000D:
+    case FTDX5000: SetMaximumPowerWatt(watts200[menu]); break;
+    case FT950: SetMaximumPowerWatt(100); break;
+    }
+}
+
+void TTX::ModelChanged()
+{
+    if (!TFTCATInterface::Polls(FFTCATInterface->Transceiver(), QStringLiteral("CA"))) {
+        FFTCATInterface->PrepareRX();
+        SetClassA(false);
+    }
+    UpdateMaximumPowerWatt();
+    // The same power control value means other watts on another model.
+    UpdatePowerControlWatt();
 }
 
 void TTX::SetMicGain(int32_t value)

@@ -18,12 +18,16 @@ public:
     void SetCWBreakInDelay(int32_t value);
 
     // The radio's maximum-power menu value 0..3; never sent, sets MaximumPowerWatt.
+    static constexpr int32_t FullPowerMenu = 3;
     int32_t MaximumPowerMenu() const { return FMaximumPowerMenu; }
     void SetMaximumPowerMenu(int32_t value);
 
-    // The output power in watts that MaximumPowerMenu allows.
+    // The output power in watts that MaximumPowerMenu allows.  A change works out
+    // PowerControlWatt again, which that limit caps.
     int32_t MaximumPowerWatt() const { return FMaximumPowerWatt; }
     void SetMaximumPowerWatt(int32_t value);
+    // MaximumPowerWatt of the engine's model and MaximumPowerMenu.
+    void UpdateMaximumPowerWatt();
 
     uint8_t MicGain() const { return FMicGain; }
     void SetMicGain(int32_t value);
@@ -57,11 +61,15 @@ public:
     int32_t VoxDelayPosition() const;
     void SetVoxDelayPosition(int32_t value);
 
+    // The engine's model changed: class A returns to off on a model without it, and the power
+    // limits and the watts are the new model's.
+    void ModelChanged();
+
 private:
     TFTCATInterface* FFTCATInterface;
     bool FClassA = false;
     int32_t FCWBreakInDelay = 200;
-    int32_t FMaximumPowerMenu = 3;
+    int32_t FMaximumPowerMenu = FullPowerMenu;
     int32_t FMaximumPowerWatt = 100;
     uint8_t FMicGain = 0;
     bool FMonitor = false;

@@ -54,3 +54,15 @@ void TVRF::SendVRFCommand(uint8_t AVFO, int32_t AState, int32_t AStep)
     const QString step = AStep >= 0 ? QStringLiteral("+%1").arg(AStep) : QString::number(AStep);
     FFTCATInterface->SendCATCommand(QStringLiteral("VF%1%2").arg(AVFO == 0 ? 0 : 1).arg(AState) + step);
 }
+
+void TVRF::ModelChanged()
+{
+    if (FFTCATInterface->Transceiver() == FTDX5000)
+        return;
+    const TVRF last = *this;
+    *this = TVRF(FFTCATInterface);
+    for (uint8_t vfo = 0; vfo < 2; ++vfo) {
+        if (last.FPosition[vfo] != FPosition[vfo] || last.FState[vfo] != FState[vfo] || last.FVRFType[vfo] != FVRFType[vfo])
+            Fire(FFTCATInterface->OnVRF, TVFO(vfo), FVRFType[vfo], FState[vfo], FPosition[vfo]);
+    }
+}

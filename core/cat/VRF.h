@@ -38,6 +38,10 @@ public:
     // Switches or steps the preselector at once (AVFO 0 = A, any other = B; AState 0..2).
     void SendVRFCommand(uint8_t AVFO, int32_t AState, int32_t AStep);
 
+    // The engine's model changed: only the FT DX 5000 reports its preselectors, so on another
+    // model they return to their first state, each VFO that changes reporting it.
+    void ModelChanged();
+
 private:
     TFTCATInterface* FFTCATInterface;
     int32_t FPosition[2] = {0, 0};

@@ -608,10 +608,12 @@ namespace {
 TEST_F(MainFormRig, ADetectedModelNamesTheWindowAndTheWheelTunesIt)
 {
     UseRadio(FTDX5000);
+    Radio->setFrequency(vfoA, 7025000);
     Store(isLocal, FT2000, [](TIniStore& ini) { ini.WriteBool("Client\\UserInterface", "AutoDetect", true); });
     CreateAndStart();
-    ASSERT_TRUE(RadioSays("ID0362;FA07025000;"));
-    EXPECT_EQ(Cat()->Transceiver(), FTDX5000);
+    // The radio is asked its model as its port opens, which may be while the window lays itself
+    // out for the model stored; the poll that follows brings the frequency.
+    ASSERT_TRUE(vxtest::waitUntil([&] { return Cat()->Transceiver() == FTDX5000 && Cat()->FrequencyA() == 7025000; }));
     EXPECT_EQ(Form->windowTitle(), "Vornix - YAESU FT DX 5000 CAT & Remote Control");
     EXPECT_EQ(Form->PanelLeft->width(), 1154);
     Radio->clearCommands();

@@ -63,24 +63,43 @@ protected:
         Form->SettingsAction->trigger();
         return seen;
     }
-};
-
-// A user's first start: only the radio's port is set.  The radio names its model; its face
-// comes up showing what the radio shows.
-TEST_F(MainFormRadio, EmptySettingsShowTheRadiosOwnFaceAndState)
-{
-    UseRadio(FTDX5000);
+    // A user's first start: only the radio's port is set.
+    void StoreOnlyThePort()
     {
         TIniStore ini(TDMApplication::SettingsFileName());
         ini.WriteString("Client\\RadioCOMPort", "Port", Radio->portName());
         ASSERT_TRUE(ini.UpdateFile());
     }
+};
+
+// A user's first start: the radio names its model; its face comes up showing what the radio
+// shows.
+TEST_F(MainFormRadio, EmptySettingsShowTheRadiosOwnFaceAndState)
+{
+    UseRadio(FTDX5000);
+    StoreOnlyThePort();
     Create();
     Show();
     ASSERT_TRUE(vxtest::runUntil([&] { return Face5000() != nullptr; }, 5000));
     EXPECT_TRUE(Cat()->TransceiverAutoDetect());
     EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 1000));
     EXPECT_TRUE(Form->windowTitle().contains("YAESU FT DX 5000"));
+}
+
+// On that first start the radio is asked its model as soon as its port opens, not at the power
+// request 4 s later: the program's clock stands still until the radio has heard "ID", so no
+// timer can be what asked; its face follows within half a second.
+TEST_F(MainFormRadio, AutomaticDetectionAsksAsSoonAsThePortOpens)
+{
+    UseRadio(FTDX5000);
+    StoreOnlyThePort();
+    Create();
+    ASSERT_TRUE(Modules->Radio()->RadioComPort()->connected());
+    EXPECT_TRUE(vxtest::waitUntil([&] { return Radio->commands().contains("ID"); }, 2000))
+        << Radio->commands().join(";").toStdString();
+    EXPECT_EQ(Radio->commands().mid(0, 2), QStringList({"PS", "ID"}));
+    Show();
+    EXPECT_TRUE(vxtest::runUntil([&] { return Face5000() != nullptr; }, 500));
 }
 
 // Choosing "automatic detect" in the settings asks the radio at once.

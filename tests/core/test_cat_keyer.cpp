@@ -124,6 +124,7 @@ TEST_F(KeyerTest, PitchPerModel)
     for (const auto& c : answers) {
         fresh();
         setModel(c.model);
+        events.clear(); // the model change reports the pitch its code means there
         received();
         keyer().SetKeyPitch(c.value);
         EXPECT_EQ(keyer().KeyPitch(), c.stored);

@@ -387,9 +387,28 @@ TEST_F(CATPort, ChunksAreCutIntoWholeAnswers)
     EXPECT_EQ(answers, QStringList({"FA07010000;", "FB07010000;"}));
 }
 
+// The radio is to name its model: a port that opens is asked at once for the power state and
+// the identity.  A port already open (a new face opens the engine again) and a model chosen by
+// hand ask nothing.
+TEST_F(CATPort, AnOpeningPortIsAskedAtOnceWhenTheRadioIsToNameItself)
+{
+    ASSERT_TRUE(cat.TransceiverAutoDetect());
+    ASSERT_TRUE(cat.Open());
+    EXPECT_EQ(pty.readFor(2000, 6), QByteArray("PS;ID;"));
+    ASSERT_TRUE(cat.Open());
+    EXPECT_EQ(pty.readFor(200), QByteArray());
+
+    cat.Close();
+    cat.SetTransceiverAutoDetect(false);
+    ASSERT_TRUE(cat.Open());
+    EXPECT_TRUE(port.connected());
+    EXPECT_EQ(pty.readFor(200), QByteArray());
+}
+
 TEST_F(CATPort, CarriesTrafficBothWays)
 {
     ASSERT_TRUE(cat.Open());
+    EXPECT_EQ(pty.readFor(2000, 6), QByteArray("PS;ID;"));
     cat.HandleCATCommand("PS1;"); // connected: sends PS at once
     EXPECT_EQ(pty.readFor(2000, 3), QByteArray("PS;"));
     cat.PrepareTX();

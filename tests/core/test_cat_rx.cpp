@@ -258,6 +258,7 @@ TEST_F(RXTest, ReceivedValuesAreStoredClampedAndReported)
         SCOPED_TRACE(c.name);
         fresh();
         setModel(c.model);
+        events.clear(); // the model change reports the widths it reads anew
         received();
         c.set(rx());
         EXPECT_EQ(c.get(rx()), c.stored);
@@ -625,9 +626,10 @@ TEST_F(RXTest, StepsOfTheSelectedSubReceiver)
     rx().RoofingFilterAuto();
     EXPECT_EQ(rx().RoofingFilterB(), rfltAuto);
     setModel(FT950);
+    const TAttenuator b = rx().AttenuatorB();
     rx().AttenuatorUp();
     EXPECT_EQ(rx().AttenuatorA(), att18dB);
-    EXPECT_EQ(rx().AttenuatorB(), att18dB);
+    EXPECT_EQ(rx().AttenuatorB(), b);
     rx().RoofingFilterAuto();
     EXPECT_EQ(rx().RoofingFilterA(), rfltAuto);
 }

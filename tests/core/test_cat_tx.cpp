@@ -253,6 +253,27 @@ TEST_F(CATTX, MaximumPowerMenuSetsTheWattLimitByModel)
     }
 }
 
+// The poll asks for the power before the maximum-power menu: the limit still reaches the
+// watts, a limit lifted lifts them, and naming the same model again keeps the menu's limit.
+TEST_F(CATTX, TheMenusLimitReachesTheWattsWhicheverArrivesFirst)
+{
+    setModel(FTDX5000);
+    std::vector<int> watts;
+    cat->OnPowerControlWatt = [&](uint8_t w) { watts.push_back(w); };
+    cat->HandleCATCommand("PC255;EX1711;");
+    EXPECT_EQ(tx()->MaximumPowerWatt(), 50);
+    EXPECT_EQ(tx()->PowerControlWatt(), 50);
+    EXPECT_EQ(watts, std::vector<int>({200, 50}));
+
+    setModel(FTDX5000);
+    EXPECT_EQ(tx()->MaximumPowerWatt(), 50);
+    EXPECT_EQ(tx()->PowerControlWatt(), 50);
+
+    cat->HandleCATCommand("EX1713;");
+    EXPECT_EQ(tx()->PowerControlWatt(), 200);
+    EXPECT_EQ(watts, std::vector<int>({200, 50, 200}));
+}
+
 TEST_F(CATTX, DelayKnobPositionFollowsTheMode)
 {
     // FT-950 in CW: the position is the break-in delay in tens of milliseconds.
