@@ -385,6 +385,13 @@ int32_t TLogLineList::NewHandles(int count)
     return next.fetch_add(count);
 }
 
+uint64_t TLogLineList::NewStamp()
+{
+    // Lists are built on the loader's thread too.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 int TLogLineList::LowerBound(QStringView text) const
 {
     const auto it = std::lower_bound(FLines.cbegin(), FLines.cend(), text,
@@ -416,6 +423,10 @@ int32_t TLogLineList::Insert(const QString& line)
     FHandles.insert(pos, handle);
     FTags.insert(pos, FTagOf ? FTagOf(line) : 0);
     FLineOfHandle.insert(handle, line);
+    FStampBeforeInsert = FStamp;
+    Changed();
+    FStampOfInsert = FStamp;
+    FInsertedHandle = handle;
     return handle;
 }
 
@@ -425,10 +436,12 @@ void TLogLineList::RemoveAt(int pos)
     FLines.removeAt(pos);
     FHandles.removeAt(pos);
     FTags.removeAt(pos);
+    Changed();
 }
 
 int TLogLineList::ReplaceAt(int pos, const QString& line)
 {
+    Changed();
     const int32_t handle = FHandles[pos];
     // Most edits (a QSL flag, a comment) leave the line between its neighbours: replacing it
     // in place keeps queueing every row of a big log from moving the whole list per QSO.
@@ -456,12 +469,19 @@ int TLogLineList::ReplaceAt(int pos, const QString& line)
 
 void TLogLineList::Assign(QStringList sortedLines)
 {
+    Changed();
     FLines = std::move(sortedLines);
     const int n = Count();
+    // Room for the QSOs logged next, made here (on the loader's thread for a load): growing a
+    // big list moves all of it, too long for the moment a QSO is logged.
+    const qsizetype room = n + n / 16 + 64;
+    FLines.reserve(room);
+    FHandles.reserve(room);
+    FTags.reserve(room);
     const int32_t base = NewHandles(n);
     FHandles.resize(n);
     FLineOfHandle.clear();
-    FLineOfHandle.reserve(n);
+    FLineOfHandle.reserve(room);
     for (int i = 0; i < n; ++i) {
         FHandles[i] = base + i;
         FLineOfHandle.insert(base + i, FLines[i]);
@@ -484,6 +504,7 @@ void TLogLineList::Retag()
 
 void TLogLineList::Clear()
 {
+    Changed();
     FLines.clear();
     FHandles.clear();
     FTags.clear();
