@@ -18,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace vx::loglines;
 using vx::logtext::UpperAscii;
@@ -68,17 +69,27 @@ void BuildLoadResult(Result& r)
     const bool valid = r.Read.Header != THeaderCheck::Invalid;
     const QString prefix = r.MyCall + QLatin1Char(';');
     const auto [first, last] = r.List.PrefixRange(prefix);
+    // The two indexes are made side by side: on two cores a big log opens that much sooner.
+    std::thread worked;
+    if (valid) {
+        worked = std::thread([&r, &prefix, first = first, last = last] {
+            for (int i = first; i < last; ++i) {
+                const QString& line = r.List.At(i);
+                if (line.startsWith(prefix)) {
+                    ++r.QSOs;
+                    r.Index.AddLine(line);
+                }
+            }
+        });
+    }
     for (int i = first; i < last; ++i) {
         const QString& line = r.List.At(i);
-        if (line.startsWith(prefix)) {
-            if (valid) {
-                ++r.QSOs;
-                r.Index.AddLine(line);
-            }
+        if (line.startsWith(prefix))
             r.Calls.Add(r.List.HandleAt(i), line, r.MyCall);
-        }
     }
     r.Calls.Sort();
+    if (worked.joinable())
+        worked.join();
 }
 
 } // namespace

@@ -252,6 +252,18 @@ QString MergeFields(const QString& original, const TLogRecord& before, const TLo
 
 QStringList QSOLinesOf(QStringList lines, bool sorted, THeaderCheck header)
 {
+    // A file the log wrote has its header first and its QSOs in order after it: one look tells,
+    // where a sort would compare every line many times over.
+    if (!sorted && header == THeaderCheck::Current && !lines.isEmpty() &&
+        LinesEqual(lines.at(0), TLogRecord::FileHeader())) {
+        bool inOrder = true;
+        for (qsizetype i = 1; inOrder && i < lines.size(); ++i)
+            inOrder = (i == 1 || CompareLines(lines.at(i - 1), lines.at(i)) < 0) && !LinesEqual(lines.at(i), lines.at(0));
+        if (inOrder) {
+            lines.removeFirst();
+            return lines;
+        }
+    }
     if (!sorted)
         lines = SortUnique(lines);
     if (header == THeaderCheck::Current) {
@@ -278,7 +290,7 @@ QStringList QSOLinesOf(QStringList lines, bool sorted, THeaderCheck header)
 TWorkedKeys WorkedKeysOfLine(QStringView line)
 {
     std::array<QStringView, 36> f;
-    SplitFields(line, f);
+    SplitFields(line, f, LogField::Mode + 1);
     const QStringView call = TrimField(f[LogField::Call]);
     if (call.isEmpty())
         return {};
@@ -294,9 +306,14 @@ TWorkedKeys WorkedKeysOfLine(QStringView line)
     key += QLatin1Char(';');
     key += band;
     key += QLatin1Char(';');
+    // Upper-cased where it stands (as Upper does): a load makes keys for every line.
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
     TWorkedKeys keys;
-    keys.WithoutMode = Upper(key);
-    keys.WithMode = keys.WithoutMode + letter + QLatin1Char(';');
+    keys.WithMode = key + letter + QLatin1Char(';');
+    keys.WithoutMode = std::move(key);
     return keys;
 }
 
