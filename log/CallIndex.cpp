@@ -62,8 +62,8 @@ void TCallIndex::Add(int32_t handle, const QString& line, const QString& myCall)
     // Band and mode as the line reader takes them, without reading the other fields.
     std::array<QStringView, 36> fields;
     SplitFields(line, fields, LogField::Mode + 1);
-    FRecord.SetBandAsString(TrimField(fields[LogField::Band]).toString());
-    FRecord.SetModeAsString(TrimField(fields[LogField::Mode]).toString());
+    const TBand band = BandOf(TrimField(fields[LogField::Band]));
+    const TQSOMode mode = ModeOf(TrimField(fields[LogField::Mode]));
 
     const QString key = call.toString();
     auto it = FBucketOf.constFind(key);
@@ -80,8 +80,41 @@ void TCallIndex::Add(int32_t handle, const QString& line, const QString& myCall)
             FSorted.insert(at, bucket);
         }
     }
-    FBuckets[bucket].Entries.push_back({handle, WhenOf(line, myCall.size() + 1), FRecord.Band(), FRecord.Mode()});
+    FBuckets[bucket].Entries.push_back({handle, WhenOf(line, myCall.size() + 1), band, mode});
     ++FCount;
+}
+
+namespace {
+
+template <typename T, typename Read>
+T CachedReading(std::vector<std::pair<QString, T>>& seen, QStringView text, Read read)
+{
+    for (const auto& [t, value] : seen) {
+        if (t == text)
+            return value;
+    }
+    const T value = read(text.toString());
+    if (seen.size() < 64)
+        seen.emplace_back(text.toString(), value);
+    return value;
+}
+
+} // namespace
+
+TBand TCallIndex::BandOf(QStringView text)
+{
+    return CachedReading(FBandTexts, text, [this](const QString& t) {
+        FRecord.SetBandAsString(t);
+        return FRecord.Band();
+    });
+}
+
+TQSOMode TCallIndex::ModeOf(QStringView text)
+{
+    return CachedReading(FModeTexts, text, [this](const QString& t) {
+        FRecord.SetModeAsString(t);
+        return FRecord.Mode();
+    });
 }
 
 void TCallIndex::Remove(int32_t handle, const QString& line, const QString& myCall)

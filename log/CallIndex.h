@@ -11,7 +11,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vx::loglines {
@@ -56,6 +58,11 @@ private:
         std::vector<TEntry> Entries;
     };
 
+    // Band and mode of the texts of a line's fields, as the record reads them: a log uses few
+    // different texts, and a load reads all of its lines.
+    TBand BandOf(QStringView text);
+    TQSOMode ModeOf(QStringView text);
+
     // Buckets stay once made (a call whose QSOs are gone keeps an empty one), so their
     // numbers never change.
     std::vector<TBucket> FBuckets;
@@ -65,6 +72,8 @@ private:
     bool FSortDue = true;
     int FCount = 0;
     TLogRecord FRecord;
+    std::vector<std::pair<QString, TBand>> FBandTexts;
+    std::vector<std::pair<QString, TQSOMode>> FModeTexts;
 };
 
 } // namespace vx::loglines

@@ -3,14 +3,20 @@
 // every QSO, so a row is the handle of its QSO and its line as it stood at the rebuild; the grid
 // row (TLogData) is built from that line when it is asked for.  The rows are a snapshot: a line
 // changed or removed later does not change them.
+//
+// The lines sit in a store that only grows and that copies of the list share; a row names its
+// line's place there.  So a copy (the grid keeps one) costs nothing per row, and a row put in
+// or taken out later moves numbers, never touching the other rows' texts, which lie all over
+// memory in a big log.  A list and its copies are used on one thread.
 
 #include "log/LogbookPanelTypes.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <iterator>
+#include <memory>
 
 class TLogDataList {
 public:
@@ -20,10 +26,16 @@ public:
     void reserve(qsizetype n);
     void Append(int32_t index, const QString& line);
     void RemoveLast();
+    // Puts one row in its place among rows in the order of the log view: descending line
+    // order, the newest QSO first.  With maxRows above 0 the list keeps its first maxRows rows
+    // (a row that would come after them stays out).  False when the rows did not change.
+    bool InsertInViewOrder(int32_t index, const QString& line, qsizetype maxRows);
 
     // The row's handle (its TLogData::Index) and its line.
     int32_t IndexAt(qsizetype row) const { return FIndexes.at(row); }
-    const QString& LineAt(qsizetype row) const { return FLines.at(row); }
+    const QString& LineAt(qsizetype row) const { return (*FStore)[size_t(FSlots.at(row))]; }
+    // Whether a row of another list is the same QSO with the same line.
+    bool SameRow(qsizetype row, const TLogDataList& other, qsizetype otherRow) const;
     // The grid row, built from the line.
     TLogData At(qsizetype row) const;
     TLogData operator[](qsizetype row) const { return At(row); }
@@ -65,6 +77,11 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    using TStore = std::deque<QString>;
+    // A place in the store for a line.
+    int32_t Keep(const QString& line);
+
     QList<int32_t> FIndexes;
-    QStringList FLines;
+    QList<int32_t> FSlots;
+    std::shared_ptr<TStore> FStore = std::make_shared<TStore>();
 };

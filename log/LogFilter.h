@@ -33,6 +33,7 @@ public:
     // The log fields Matches reads for the values set (bit k = field k): a record that read
     // only these (TLogRecord::ExplodeQSOFields) matches exactly as one that read the line.
     uint64_t FieldsRead() const;
+    bool operator==(const TLogFilter&) const = default;
 
     QString Band() const { return FBand; }
     void SetBand(const QString& v) { FBand = v; }

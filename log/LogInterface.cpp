@@ -18,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace vx::loglines;
 using vx::logtext::UpperAscii;
@@ -68,17 +69,27 @@ void BuildLoadResult(Result& r)
     const bool valid = r.Read.Header != THeaderCheck::Invalid;
     const QString prefix = r.MyCall + QLatin1Char(';');
     const auto [first, last] = r.List.PrefixRange(prefix);
+    // The two indexes are made side by side: on two cores a big log opens that much sooner.
+    std::thread worked;
+    if (valid) {
+        worked = std::thread([&r, &prefix, first = first, last = last] {
+            for (int i = first; i < last; ++i) {
+                const QString& line = r.List.At(i);
+                if (line.startsWith(prefix)) {
+                    ++r.QSOs;
+                    r.Index.AddLine(line);
+                }
+            }
+        });
+    }
     for (int i = first; i < last; ++i) {
         const QString& line = r.List.At(i);
-        if (line.startsWith(prefix)) {
-            if (valid) {
-                ++r.QSOs;
-                r.Index.AddLine(line);
-            }
+        if (line.startsWith(prefix))
             r.Calls.Add(r.List.HandleAt(i), line, r.MyCall);
-        }
     }
     r.Calls.Sort();
+    if (worked.joinable())
+        worked.join();
 }
 
 } // namespace
@@ -142,6 +153,7 @@ bool TLogInterface::Open()
         LoadDXCCEntities();
         Fire(OnLogEvent, FLogEvent);
         FLogDataList.clear();
+        FViewSource.Stamp = 0;
         Fire(OnLogData);
     }
     Fire(OnLogOpen);
@@ -159,6 +171,7 @@ uint64_t TLogInterface::BeginLoad()
     ++FLoadsInFlight;
     Fire(OnLogEvent, FLogEvent);
     FLogDataList.clear();
+    FViewSource.Stamp = 0;
     Fire(OnLogData);
     return generation;
 }
@@ -488,7 +501,7 @@ bool TLogInterface::AddQSO(const TLogRecord& record)
         FPendingLines.append(line);
     ReportEvent(QStringLiteral("%1 logged").arg(call));
     Fire(OnLogQSO, call, qso.Band(), qso.ModeType());
-    FilterQSOs();
+    FilterAppendedQSO();
     return true;
 }
 
@@ -615,6 +628,7 @@ void TLogInterface::FindQSOsLogPanel(const QString& ACall, TBand ABand, TQSOMode
     if (ACall.size() == 1)
         return;
     FLogDataList.clear();
+    FViewSource.Stamp = 0;
     FTickTimeStart = vx::Clock::monotonicMs();
     TLogInfo info;
     int count = 0;
@@ -705,16 +719,41 @@ void TLogInterface::FilterQSOs()
         const QString& line = FLogBook.At(i);
         if (!IsOwnLine(line))
             continue;
-        if (filtered) {
-            if (!prefilter->MayMatch(line))
-                continue;
-            FParseRecord.ExplodeQSOFields(line, fields);
-            if (!FLogFilter.Matches(FParseRecord))
-                continue;
-        }
+        if (filtered && (!prefilter->MayMatch(line) || !PassesFilter(line, fields)))
+            continue;
         FLogDataList.Append(FLogBook.HandleAt(i), line);
         if (FMaxQSOs > 0 && uint32_t(FLogDataList.size()) >= FMaxQSOs)
             break;
+    }
+    FViewSource = {FLogBook.Stamp(), FLogFilter, FMaxQSOs, FMyCall};
+    Fire(OnLogData);
+    Fire(OnTickCount, ElapsedSince(FTickTimeStart));
+}
+
+bool TLogInterface::PassesFilter(const QString& line, uint64_t fields)
+{
+    FParseRecord.ExplodeQSOFields(line, fields);
+    return FLogFilter.Matches(FParseRecord);
+}
+
+void TLogInterface::FilterAppendedQSO()
+{
+    // A rebuild walks the whole log (all of a big one without a row limit) for one new row.
+    const TViewSource& v = FViewSource;
+    const bool sameView = v.Stamp != 0 && v.MaxQSOs == FMaxQSOs && v.MyCall == FMyCall && v.Filter == FLogFilter;
+    // The line was in the log already.
+    const bool unchanged = sameView && v.Stamp == FLogBook.Stamp();
+    const int32_t handle = sameView && !unchanged ? FLogBook.InsertedSince(v.Stamp) : -1;
+    if (!unchanged && handle < 0) {
+        FilterQSOs();
+        return;
+    }
+    FTickTimeStart = vx::Clock::monotonicMs();
+    if (handle >= 0) {
+        const QString line = FLogBook.LineOfHandle(handle);
+        if (IsOwnLine(line) && (!FLogFilter.Filtered() || PassesFilter(line, FLogFilter.FieldsRead())))
+            FLogDataList.InsertInViewOrder(handle, line, FMaxQSOs);
+        FViewSource.Stamp = FLogBook.Stamp();
     }
     Fire(OnLogData);
     Fire(OnTickCount, ElapsedSince(FTickTimeStart));

@@ -304,6 +304,14 @@ private:
     void DoLogLoaded(uint64_t generation, std::shared_ptr<TLoadResult> result);
     void RebuildCallbook();
     void UpdateCallTags();
+    // Whether a line of the own call passes the current filter, reading only the fields the
+    // filter looks at.
+    bool PassesFilter(const QString& line, uint64_t fields);
+    // The rows after AddQSO: when the one line appended is the only change of the log since
+    // FilterQSOs built the rows, with the same filter, row limit and own call, that QSO is
+    // put into the rows on its own (exactly where a rebuild would have it); otherwise the rows
+    // are rebuilt.  Raises OnLogData and OnTickCount as a rebuild does.
+    void FilterAppendedQSO();
     void ReportEvent(const QString& text);
     // Queues a rewrite of the open log; the texts are reported when it has succeeded.
     void QueueRewrite(const QStringList& successTexts);
@@ -333,6 +341,14 @@ private:
     vx::loglines::TCallIndex FCallIndex;
     TLogDataList FLogDataList;
     TLogFilter FLogFilter;
+    // What FilterQSOs built the rows from; Stamp 0 while the rows are something else (the
+    // previous-QSO lookup's, or none during a load).
+    struct TViewSource {
+        uint64_t Stamp = 0;
+        TLogFilter Filter;
+        uint32_t MaxQSOs = 0;
+        QString MyCall;
+    } FViewSource;
     TLogRecord FLogRecord;
     // The QSO being edited, its state when the edit began, and its line as it was.
     TLogRecord FEditRecord;

@@ -252,6 +252,18 @@ QString MergeFields(const QString& original, const TLogRecord& before, const TLo
 
 QStringList QSOLinesOf(QStringList lines, bool sorted, THeaderCheck header)
 {
+    // A file the log wrote has its header first and its QSOs in order after it: one look tells,
+    // where a sort would compare every line many times over.
+    if (!sorted && header == THeaderCheck::Current && !lines.isEmpty() &&
+        LinesEqual(lines.at(0), TLogRecord::FileHeader())) {
+        bool inOrder = true;
+        for (qsizetype i = 1; inOrder && i < lines.size(); ++i)
+            inOrder = (i == 1 || CompareLines(lines.at(i - 1), lines.at(i)) < 0) && !LinesEqual(lines.at(i), lines.at(0));
+        if (inOrder) {
+            lines.removeFirst();
+            return lines;
+        }
+    }
     if (!sorted)
         lines = SortUnique(lines);
     if (header == THeaderCheck::Current) {
@@ -278,7 +290,7 @@ QStringList QSOLinesOf(QStringList lines, bool sorted, THeaderCheck header)
 TWorkedKeys WorkedKeysOfLine(QStringView line)
 {
     std::array<QStringView, 36> f;
-    SplitFields(line, f);
+    SplitFields(line, f, LogField::Mode + 1);
     const QStringView call = TrimField(f[LogField::Call]);
     if (call.isEmpty())
         return {};
@@ -294,9 +306,14 @@ TWorkedKeys WorkedKeysOfLine(QStringView line)
     key += QLatin1Char(';');
     key += band;
     key += QLatin1Char(';');
+    // Upper-cased where it stands (as Upper does): a load makes keys for every line.
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
     TWorkedKeys keys;
-    keys.WithoutMode = Upper(key);
-    keys.WithMode = keys.WithoutMode + letter + QLatin1Char(';');
+    keys.WithMode = key + letter + QLatin1Char(';');
+    keys.WithoutMode = std::move(key);
     return keys;
 }
 
@@ -385,6 +402,13 @@ int32_t TLogLineList::NewHandles(int count)
     return next.fetch_add(count);
 }
 
+uint64_t TLogLineList::NewStamp()
+{
+    // Lists are built on the loader's thread too.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 int TLogLineList::LowerBound(QStringView text) const
 {
     const auto it = std::lower_bound(FLines.cbegin(), FLines.cend(), text,
@@ -416,6 +440,10 @@ int32_t TLogLineList::Insert(const QString& line)
     FHandles.insert(pos, handle);
     FTags.insert(pos, FTagOf ? FTagOf(line) : 0);
     FLineOfHandle.insert(handle, line);
+    FStampBeforeInsert = FStamp;
+    Changed();
+    FStampOfInsert = FStamp;
+    FInsertedHandle = handle;
     return handle;
 }
 
@@ -425,10 +453,12 @@ void TLogLineList::RemoveAt(int pos)
     FLines.removeAt(pos);
     FHandles.removeAt(pos);
     FTags.removeAt(pos);
+    Changed();
 }
 
 int TLogLineList::ReplaceAt(int pos, const QString& line)
 {
+    Changed();
     const int32_t handle = FHandles[pos];
     // Most edits (a QSL flag, a comment) leave the line between its neighbours: replacing it
     // in place keeps queueing every row of a big log from moving the whole list per QSO.
@@ -456,12 +486,19 @@ int TLogLineList::ReplaceAt(int pos, const QString& line)
 
 void TLogLineList::Assign(QStringList sortedLines)
 {
+    Changed();
     FLines = std::move(sortedLines);
     const int n = Count();
+    // Room for the QSOs logged next, made here (on the loader's thread for a load): growing a
+    // big list moves all of it, too long for the moment a QSO is logged.
+    const qsizetype room = n + n / 16 + 64;
+    FLines.reserve(room);
+    FHandles.reserve(room);
+    FTags.reserve(room);
     const int32_t base = NewHandles(n);
     FHandles.resize(n);
     FLineOfHandle.clear();
-    FLineOfHandle.reserve(n);
+    FLineOfHandle.reserve(room);
     for (int i = 0; i < n; ++i) {
         FHandles[i] = base + i;
         FLineOfHandle.insert(base + i, FLines[i]);
@@ -484,6 +521,7 @@ void TLogLineList::Retag()
 
 void TLogLineList::Clear()
 {
+    Changed();
     FLines.clear();
     FHandles.clear();
     FTags.clear();

@@ -153,8 +153,21 @@ public:
     void SetTagFunction(std::function<uint64_t(const QString&)> tagOf);
     uint64_t TagAt(int pos) const { return FTags.at(pos); }
 
+    // The state of the lines: every change gives a new stamp, never given to another list, so
+    // what was made from the lines (the view's rows) can tell whether they are still as it saw
+    // them.  A copy keeps the stamp of the lines it copied.
+    uint64_t Stamp() const { return FStamp; }
+    // The handle of the line added when the last change was one Insert into the lines as
+    // they stood at `before`; -1 after any other change or when more than one came since.
+    int32_t InsertedSince(uint64_t before) const
+    {
+        return FStampBeforeInsert == before && FStampOfInsert == FStamp ? FInsertedHandle : -1;
+    }
+
 private:
     static int32_t NewHandles(int count);
+    static uint64_t NewStamp();
+    void Changed() { FStamp = NewStamp(); }
     void Retag();
 
     QStringList FLines;
@@ -162,6 +175,10 @@ private:
     QList<uint64_t> FTags;
     std::function<uint64_t(const QString&)> FTagOf;
     QHash<int32_t, QString> FLineOfHandle;
+    uint64_t FStamp = NewStamp();
+    uint64_t FStampBeforeInsert = 0;
+    uint64_t FStampOfInsert = 0;
+    int32_t FInsertedHandle = -1;
 };
 
 } // namespace vx::loglines

@@ -3,7 +3,9 @@
 #include "log/LogInfo.h"
 #include "log/LogLines.h"
 
+#include <algorithm>
 #include <bit>
+#include <initializer_list>
 
 using namespace vx::logtext;
 
@@ -847,31 +849,61 @@ QString TLogRecord::QSODateCabrillo() const
 
 TLogData TLogRecord::GetLogDataRecord(int32_t index) const
 {
+    return GetPartialLogDataRecord(index, ~uint64_t(0));
+}
+
+TLogData TLogRecord::GetPartialLogDataRecord(int32_t index, uint64_t fields) const
+{
+    const auto from = [fields](std::initializer_list<int> of) {
+        return std::any_of(of.begin(), of.end(), [fields](int k) { return (fields >> k) & 1; });
+    };
     TLogData d;
     d.Index = index;
-    d.DateTime = FQSODateTime;
-    d.Call = CutText(FCall, TLogData::CallWidth);
-    d.Band = CutText(BandAsString(), TLogData::BandWidth);
-    d.BandT = FBand;
-    // MFSK is shown by its submode ("FT4"); without one the cell still names the mode.
-    const QString mode = FMode == mMFSK && !FSubMode.isEmpty() ? FSubMode : ModeAsString();
-    d.Mode = CutText(mode, TLogData::ModeWidth);
-    d.RSTSent = CutText(FRSTSent, TLogData::RSTWidth);
-    d.STX = CutText(FSTX, TLogData::ExchangeWidth);
-    d.RSTRcvd = CutText(FRSTRcvd, TLogData::RSTWidth);
-    d.SRX = CutText(FSRX, TLogData::ExchangeWidth);
-    d.Comments = CutText(AllInfos(), TLogData::CommentsWidth);
-    d.Continent = FContinent;
-    d.Grid = CutText(FGridSquare, TLogData::GridWidth);
-    d.CQZone = CQZoneAsInteger();
-    d.State = CutText(FUSState, TLogData::StateWidth);
-    d.QSLSent = FQSLSent.at(0);
-    d.QSLRcvd = FQSLRcvd.at(0);
-    d.QSLLoTWSent = FQSLLoTWSent.at(0);
-    d.QSLLoTWRcvd = FQSLLoTWRcvd.at(0);
-    d.eQSLSent = FQSLeQSLSent.at(0);
-    d.eQSLRcvd = FQSLeQSLRcvd.at(0);
-    d.ADIFCode = FADIFCode;
+    if (from({LogField::QSODate, LogField::TimeOn}))
+        d.DateTime = FQSODateTime;
+    if (from({LogField::Call}))
+        d.Call = CutText(FCall, TLogData::CallWidth);
+    if (from({LogField::Band})) {
+        d.Band = CutText(BandAsString(), TLogData::BandWidth);
+        d.BandT = FBand;
+    }
+    if (from({LogField::Mode, LogField::SubMode})) {
+        // MFSK is shown by its submode ("FT4"); without one the cell still names the mode.
+        const QString mode = FMode == mMFSK && !FSubMode.isEmpty() ? FSubMode : ModeAsString();
+        d.Mode = CutText(mode, TLogData::ModeWidth);
+    }
+    if (from({LogField::RSTSent}))
+        d.RSTSent = CutText(FRSTSent, TLogData::RSTWidth);
+    if (from({LogField::STX}))
+        d.STX = CutText(FSTX, TLogData::ExchangeWidth);
+    if (from({LogField::RSTRcvd}))
+        d.RSTRcvd = CutText(FRSTRcvd, TLogData::RSTWidth);
+    if (from({LogField::SRX}))
+        d.SRX = CutText(FSRX, TLogData::ExchangeWidth);
+    if (from({LogField::Comment, LogField::Name, LogField::QTH, LogField::IOTA, LogField::QSLVia}))
+        d.Comments = CutText(AllInfos(), TLogData::CommentsWidth);
+    if (from({LogField::Continent}))
+        d.Continent = FContinent;
+    if (from({LogField::GridSquare}))
+        d.Grid = CutText(FGridSquare, TLogData::GridWidth);
+    if (from({LogField::CQZone}))
+        d.CQZone = CQZoneAsInteger();
+    if (from({LogField::USState}))
+        d.State = CutText(FUSState, TLogData::StateWidth);
+    if (from({LogField::QSLSent}))
+        d.QSLSent = FQSLSent.at(0);
+    if (from({LogField::QSLRcvd}))
+        d.QSLRcvd = FQSLRcvd.at(0);
+    if (from({LogField::QSLLoTWSent}))
+        d.QSLLoTWSent = FQSLLoTWSent.at(0);
+    if (from({LogField::QSLLoTWRcvd}))
+        d.QSLLoTWRcvd = FQSLLoTWRcvd.at(0);
+    if (from({LogField::QSLeQSLSent}))
+        d.eQSLSent = FQSLeQSLSent.at(0);
+    if (from({LogField::QSLeQSLRcvd}))
+        d.eQSLRcvd = FQSLeQSLRcvd.at(0);
+    if (from({LogField::DXCC}))
+        d.ADIFCode = FADIFCode;
     d.LogCheck = false;
     return d;
 }

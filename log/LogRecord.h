@@ -317,6 +317,10 @@ public:
 
     // ---- Grid row and worked-station summary -------------------------------------------
     TLogData GetLogDataRecord(int32_t index) const;
+    // The row with only the cells made of the given fields filled (bit k = field k), the
+    // others left empty: for a record that read just those fields (ExplodeQSOFields), at a
+    // fraction of the cost of the whole row.
+    TLogData GetPartialLogDataRecord(int32_t index, uint64_t fields) const;
     // Reads the line into the record, then its row.
     TLogData GetLogDataRecord(int32_t index, const QString& line);
     // ADIF code, CQ zone, locator, IOTA, name, received exchange, state and QSL route into

@@ -6,7 +6,7 @@
 
 #include <QBrush>
 #include <algorithm>
-#include <numeric>
+#include <limits>
 
 const std::array<TLogGridColumn, LogColumn::Count> LogGridColumns = {{
     {"Date", "", 68, 60, 82, true},
@@ -79,12 +79,17 @@ uint64_t FieldsOfColumn(int column)
     return 0;
 }
 
-// The row of a line with only the fields of one column read: enough for its sort key, at a
-// fraction of the cost of reading all 36 fields of every QSO.
+// The row of a line with only the fields of one column read and only that column's cells
+// made: enough for its sort key, at a fraction of the cost of a whole row.
 TLogData PartialRow(TLogRecord& r, const QString& line, uint64_t fields)
 {
     r.ExplodeQSOFields(line, fields);
-    return r.GetLogDataRecord(0);
+    return r.GetPartialLogDataRecord(0, fields);
+}
+
+size_t WithRoomToGrow(qsizetype rows)
+{
+    return size_t(rows + rows / 16 + 64);
 }
 
 bool IsNumericColumn(int column)
@@ -106,31 +111,54 @@ qint64 NumericKey(const TLogData& d, int column)
 }
 
 // What a row sorts by in one column: a number, or the cell text with letter case ignored
-// for ASCII letters only, as everywhere in the log.  The first four characters as one number
-// settle most text comparisons of a big sort.
-struct TSortKey {
-    qint64 Number = 0;
-    uint64_t Head = 0;
-    QString Text;
-
-    bool operator<(const TSortKey& o) const
-    {
-        if (Number != o.Number)
-            return Number < o.Number;
-        return Head != o.Head ? Head < o.Head : Text < o.Text;
-    }
+// for ASCII letters only, as everywhere in the log.  The number, or the first eight code
+// units of the text, stand in two heads that, with the length, settle most comparisons of a
+// big sort without reading the text (a call rarely has more than eight characters).
+struct THeads {
+    static constexpr qsizetype Chars = 8;
+    // CompareHeads when only the texts can tell.
+    static constexpr int Undecided = 2;
+    uint64_t Head[2] = {0, 0};
+    qsizetype Length = 0;
 };
+
+// Below zero when a sorts before b, zero when equal, or Undecided.
+int CompareHeads(const THeads& a, const THeads& b)
+{
+    for (int h = 0; h < 2; ++h) {
+        if (a.Head[h] != b.Head[h])
+            return a.Head[h] < b.Head[h] ? -1 : 1;
+    }
+    // Equal heads and both texts within them: one is the other with trailing zero code units.
+    if (a.Length <= THeads::Chars && b.Length <= THeads::Chars)
+        return a.Length == b.Length ? 0 : (a.Length < b.Length ? -1 : 1);
+    return THeads::Undecided;
+}
+
+struct TSortKey {
+    THeads Heads;
+    QString Text;
+};
+
+int CompareKeys(const TSortKey& a, const TSortKey& b)
+{
+    const int c = CompareHeads(a.Heads, b.Heads);
+    return c != THeads::Undecided ? c : QString::compare(a.Text, b.Text, Qt::CaseSensitive);
+}
 
 TSortKey SortKeyOf(const TLogData& d, int column)
 {
     TSortKey k;
     if (IsNumericColumn(column)) {
-        k.Number = NumericKey(d, column);
+        // Offset so that the order of the signed numbers is that of the unsigned heads.
+        k.Heads.Head[0] = uint64_t(NumericKey(d, column)) ^ (uint64_t(1) << 63);
         return k;
     }
     k.Text = vx::logtext::UpperAscii(LogGridCellText(d, column));
-    for (qsizetype c = 0; c < 4; ++c)
-        k.Head = (k.Head << 16) | (c < k.Text.size() ? k.Text[c].unicode() : 0);
+    THeads& h = k.Heads;
+    h.Length = k.Text.size();
+    for (qsizetype c = 0; c < THeads::Chars; ++c)
+        h.Head[c / 4] = (h.Head[c / 4] << 16) | (c < h.Length ? k.Text[c].unicode() : 0);
     return k;
 }
 
@@ -139,22 +167,10 @@ TSortKey SortKeyOf(const TLogData& d, int column)
 // and the insertion of one new row always agree.
 bool SortsBefore(const TSortKey& a, int aPos, const TSortKey& b, int bPos, bool descending)
 {
-    if (a < b)
-        return !descending;
-    if (b < a)
-        return descending;
+    const int c = CompareKeys(a, b);
+    if (c != 0)
+        return (c < 0) != descending;
     return aPos < bPos;
-}
-
-// Rows of two lists that are the same QSO as the same line.  Lines the logbook did not touch
-// share their text, which settles most comparisons without reading it.
-bool SameRow(const TLogDataList& a, qsizetype i, const TLogDataList& b, qsizetype j)
-{
-    if (a.IndexAt(i) != b.IndexAt(j))
-        return false;
-    const QString& x = a.LineAt(i);
-    const QString& y = b.LineAt(j);
-    return (x.constData() == y.constData() && x.size() == y.size()) || x == y;
 }
 
 } // namespace
@@ -202,6 +218,8 @@ void TLogGridModel::SetRows(const TLogDataList& rows)
     beginResetModel();
     FRows = rows;
     FCache.clear();
+    // Room for rows logged later: a big grid must not move its cache for the next QSO.
+    FCache.reserve(WithRoomToGrow(FRows.size()));
     FCache.resize(size_t(FRows.size()));
     FBuilt = 0;
     BuildOrder();
@@ -217,12 +235,12 @@ bool TLogGridModel::TakeAddedRow(const TLogDataList& rows)
     if (m != n && m != n + 1)
         return false;
     qsizetype at = 0;
-    while (at < n && at < m && SameRow(FRows, at, rows, at))
+    while (at < n && at < m && FRows.SameRow(at, rows, at))
         ++at;
     if (at == n && m == n)
         return true; // the same rows: nothing to do
     for (qsizetype k = at; k + 1 < m; ++k) {
-        if (!SameRow(FRows, k, rows, k + 1))
+        if (!FRows.SameRow(k, rows, k + 1))
             return false;
     }
     if (m == n)
@@ -288,17 +306,33 @@ void TLogGridModel::BuildOrder()
     if (FSortColumn < 0 || FRows.isEmpty())
         return;
     const int n = int(FRows.size());
-    FOrder.resize(size_t(n));
-    std::iota(FOrder.begin(), FOrder.end(), 0);
     const uint64_t fields = FieldsOfColumn(FSortColumn);
-    TLogRecord r;
     std::vector<TSortKey> keys(static_cast<size_t>(n));
+    TLogRecord r;
     for (int i = 0; i < n; ++i)
         keys[size_t(i)] = SortKeyOf(KeyRow(r, i, fields), FSortColumn);
+    // The heads beside the position in one array: most comparisons of the sort end there
+    // without a look at the texts.
+    struct TEntry {
+        THeads Heads;
+        int Pos;
+    };
+    std::vector<TEntry> entries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        entries[size_t(i)] = {keys[size_t(i)].Heads, i};
     const bool descending = FSortOrder == Qt::DescendingOrder;
-    std::sort(FOrder.begin(), FOrder.end(), [&](int a, int b) {
-        return SortsBefore(keys[size_t(a)], a, keys[size_t(b)], b, descending);
+    std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+        int c = CompareHeads(a.Heads, b.Heads);
+        if (c == THeads::Undecided)
+            c = CompareKeys(keys[size_t(a.Pos)], keys[size_t(b.Pos)]);
+        if (c != 0)
+            return (c < 0) != descending;
+        return a.Pos < b.Pos;
     });
+    FOrder.reserve(WithRoomToGrow(n));
+    FOrder.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        FOrder[size_t(i)] = entries[size_t(i)].Pos;
 }
 
 void TLogGridModel::SortRows(int column, Qt::SortOrder order)

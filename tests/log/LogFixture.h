@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "QStringPrint.h"
 
@@ -34,6 +36,15 @@ inline QString QSOLine(const QString& call, const QString& date, const QString& 
     r.SetModeAsString(mode);
     r.SetComment(comment);
     return r.QSOLine();
+}
+
+// The rows of a view: each row's QSO handle and line.
+inline std::vector<std::pair<int32_t, QString>> RowsOf(const TLogDataList& rows)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        r.emplace_back(rows.IndexAt(i), rows.LineAt(i));
+    return r;
 }
 
 // Makes a folder read-only for the duration; as root (who may write anyway) the process

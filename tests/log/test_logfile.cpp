@@ -88,6 +88,35 @@ TEST_F(LogFixture, OpenCountsOwnQSOsAndKeepsOtherStationsLines)
     EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader(), other, a, b}));
 }
 
+// The lines of a log come sorted and each once, whether the file holds them in order (as the
+// log writes it) or not.
+TEST_F(LogFixture, LoadedLinesAreSortedAndUniqueWhateverTheFileHolds)
+{
+    const QString h = TLogRecord::FileHeader();
+    const QString a = QSOLine("DL1ABC", "20210305", "120000");
+    const QString b = QSOLine("K1XYZ", "20210306", "130000");
+    const QString c = QSOLine("F5AA", "20210307", "140000");
+    // Another station's, sorted after the header line.
+    const QString w = QSOLine("JA1XX", "20210301", "100000", "20m", "CW", {}, "W1AW");
+    const struct {
+        const char* what;
+        QStringList file;
+        QStringList lines;
+    } cases[] = {
+        {"in order", {h, a, b, c}, {a, b, c}},
+        {"out of order", {h, c, a, b}, {a, b, c}},
+        {"a line twice in a row", {h, a, a, b}, {a, b}},
+        {"a line again in small letters", {h, a, a.toLower(), b}, {a, b}},
+        {"the header again among lines in order", {h, a, h, w}, {a, w}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLog(c.file, {});
+        ASSERT_TRUE(openAndWait());
+        EXPECT_EQ(log->LogBook(), c.lines);
+    }
+}
+
 TEST_F(LogFixture, OpenRefusalsLeaveTheViewEmpty)
 {
     const struct {

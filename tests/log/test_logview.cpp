@@ -5,6 +5,7 @@
 #include "log/LogLineFilter.h"
 
 #include <QRandomGenerator>
+#include <functional>
 
 namespace {
 
@@ -92,6 +93,58 @@ TEST_F(LogViewTest, FilterConditions)
     EXPECT_EQ(cleared, 1);
     EXPECT_FALSE(log->LogFilter().Filtered());
     EXPECT_EQ(log->LogDataList().size(), 1);
+}
+
+// A logged QSO is put into the rows on its own only while they are what the last filtering
+// made of the log: whatever changed the log or the view since, the rows afterwards are those
+// of a fresh filtering, and OnLogData and OnTickCount come once.
+TEST_F(LogViewTest, RowsAfterALoggedQSOFollowWhatChangedSinceTheLastFilter)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the previous-QSO lookup's rows shown", [this] { log->FindQSOsLogPanel("JA", bd20, mCW); }},
+        {"an edited QSO saved",
+         [this] {
+             ASSERT_TRUE(log->EditQSO(rowOf("K1XYZ")));
+             log->EditRecord().SetComment("edited");
+             log->SaveQSO();
+         }},
+        {"a shown QSO queued for LoTW", [this] { ASSERT_TRUE(log->QSLQueue(qqLoTW, log->LogDataList().IndexAt(0))); }},
+        {"the row limit lifted",
+         [this] {
+             log->SetMaxQSOs(2);
+             log->FilterQSOs();
+             log->SetMaxQSOs(0);
+         }},
+        {"the filter changed in place", [this] { log->LogFilter().SetBand("20m"); }},
+        {"another own call", [this] { log->SetMyCall("OTHER"); }},
+    };
+    int data = 0, ticks = 0;
+    log->OnLogData = [&] { ++data; };
+    log->OnTickCount = [&](uint32_t) { ++ticks; };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->SetMyCall(OwnCall);
+        log->SetMaxQSOs(3000);
+        log->FilterQSOs(TLogFilter());
+        c.meanwhile();
+        data = ticks = 0;
+        TLogRecord r;
+        r.ExplodeQSOLine(QSOLine(QStringLiteral("N%1N").arg(++n), "20220101", "100000", "20m"));
+        ASSERT_TRUE(log->AddQSO(r));
+        EXPECT_EQ(data, 1);
+        EXPECT_EQ(ticks, 1);
+        const auto rows = RowsOf(log->LogDataList());
+        log->FilterQSOs();
+        EXPECT_EQ(rows, RowsOf(log->LogDataList()));
+        EXPECT_EQ(rows.front().second.section(';', 3, 3), r.Call());
+    }
+    log->WaitForWriter();
 }
 
 TEST_F(LogViewTest, LoggingModeAndColumnsRaiseTheirEventsOnChange)

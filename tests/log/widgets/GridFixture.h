@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <map>
+#include <vector>
 
 // A QSO line with any fields set.
 inline QString Line(const QString& call, const QString& date, const QString& time,
@@ -71,7 +72,27 @@ protected:
         ASSERT_TRUE(openAndWait());
     }
 
+    // Opens the lines as the log with a row limit, filters it by a band (none when empty)
+    // and sorts the grid (-1: the logbook's order).
+    void openFiltered(const QStringList& lines, uint32_t max, const QString& band, int column, Qt::SortOrder order)
+    {
+        log->SetMaxQSOs(max);
+        openLog(lines);
+        TFilterData filter;
+        filter.Value[LogColumn::Band] = band;
+        log->FilterQSOs(filter);
+        grid().SortRows(column, order);
+    }
+
     TLogGridModel& grid() { return *panel->GridModel(); }
+    // The QSO handles of a grid's rows, top to bottom.
+    static std::vector<int32_t> RowOrder(const TLogGridModel& model)
+    {
+        std::vector<int32_t> order;
+        for (int row = 0; row < model.rowCount(); ++row)
+            order.push_back(model.IndexOfRow(row));
+        return order;
+    }
     QStringList column(int c)
     {
         QStringList texts;

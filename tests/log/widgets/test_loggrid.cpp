@@ -1,11 +1,15 @@
 // The log grid: counts, columns per logging mode, sorting, row colours, the DXCC filter, the
 // popup items and what a QSO that went away meanwhile does to them.
 #include "GridFixture.h"
+#include "log/LogText.h"
 
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
+#include <numeric>
+#include <set>
 
 namespace {
 
@@ -156,6 +160,72 @@ TEST_F(GridFixture, SortingByCaptionClicks)
     EXPECT_EQ(panel->VSTHeader()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+// Sorting by any column, in either direction, orders the rows as their cells compare (the
+// numbers of the date, time, band, continent and zone columns; the others' texts with ASCII
+// letter case ignored), equal cells in the logbook's order.  The texts share long beginnings,
+// are beginnings of one another, differ only in letter case or hold letters beyond Latin-1.
+TEST_F(GridFixture, SortingByAnyColumnOrdersAsTheCellsCompare)
+{
+    using F = std::map<int, QString>;
+    openLog({
+        Line("DL1ABCDEFGH", "20200101", "100000", F{{LogField::Comment, "nice signal from the east"}, {LogField::SRX, "10"}}),
+        Line("DL1ABCDEFGA", "20200102", "090000", F{{LogField::Comment, "nice signal from the West"}, {LogField::SRX, "9"}}),
+        Line("DL1ABCDE", "20200103", "230000", F{{LogField::Comment, "Nice sig"}, {LogField::Band, "160m"}}),
+        Line("DL1ABCD", "20200104", "000000", F{{LogField::Comment, "nice sig"}, {LogField::Continent, "EU"}}),
+        Line("dl1abcd", "20200105", "120000", F{{LogField::QTH, QString::fromUtf8("P\u0142ock")}, {LogField::CQZone, "14"}}),
+        Line("DL1ABCDEF", "20200106", "120000", F{{LogField::QTH, "Qatar"}, {LogField::GridSquare, "jo31"}}),
+        Line("DL1ABCDEF", "20200107", "010000", F{{LogField::Mode, "MFSK"}, {LogField::SubMode, "FT4"}}),
+        Line("A1", "20200108", "020000", F{{LogField::QSLSent, "Y"}, {LogField::USState, "MA"}, {LogField::STX, "001"}}),
+        Line("K1ABC", "", "030000", F{{LogField::Continent, "AF"}, {LogField::CQZone, "5"}, {LogField::QSLLoTWRcvd, "Y"}}),
+        Line("K1ABC/QRP/MM", "20191231", "040000", F{{LogField::Band, "2m"}, {LogField::RSTSent, "59"}}),
+    });
+    TLogGridModel plain;
+    plain.SetRows(log->LogDataList());
+    const int n = plain.rowCount();
+    ASSERT_EQ(n, 10);
+    const auto number = [&](int row, int column) -> qint64 {
+        const TLogData d = plain.BuildRow(row);
+        switch (column) {
+        case LogColumn::QSODate: return d.DateTime.isValid() ? d.DateTime.toMSecsSinceEpoch() : LLONG_MIN;
+        case LogColumn::TimeOn: return d.DateTime.isValid() ? d.DateTime.time().msecsSinceStartOfDay() : 0;
+        case LogColumn::Band: return d.BandT;
+        case LogColumn::Continent: return d.Continent;
+        default: return d.CQZone;
+        }
+    };
+    const auto text = [&](int row, int column) {
+        return vx::logtext::UpperAscii(LogGridCellText(plain.BuildRow(row), column));
+    };
+    const std::set<int> numeric = {LogColumn::QSODate, LogColumn::TimeOn, LogColumn::Band, LogColumn::Continent,
+                                   LogColumn::CQZone};
+    for (int c = 0; c < LogColumn::Count; ++c) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(testing::Message() << "column " << c << (order == Qt::AscendingOrder ? " ascending" : " descending"));
+            // Before: -1, equal: 0, after: 1.
+            const auto compare = [&](int a, int b) {
+                if (numeric.count(c)) {
+                    const qint64 x = number(a, c), y = number(b, c);
+                    return x < y ? -1 : x > y ? 1 : 0;
+                }
+                const QString x = text(a, c), y = text(b, c);
+                return x < y ? -1 : y < x ? 1 : 0;
+            };
+            std::vector<int> expected(static_cast<size_t>(n));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return order == Qt::AscendingOrder ? compare(a, b) < 0 : compare(a, b) > 0;
+            });
+            TLogGridModel sorted;
+            sorted.SetRows(log->LogDataList());
+            sorted.SortRows(c, order);
+            std::vector<int32_t> expectedOrder;
+            for (int row : expected)
+                expectedOrder.push_back(plain.IndexOfRow(row));
+            EXPECT_EQ(RowOrder(sorted), expectedOrder);
+        }
+    }
+}
+
 // A QSO logged into the grid goes to its place as one inserted row, where a sort of all rows
 // puts it: ties keep the logbook's order (newest first) in either direction, a filter or a row
 // limit decides whether it shows, and at a row limit the oldest row makes room.
@@ -205,12 +275,7 @@ TEST_F(GridFixture, ALoggedQSOIsInsertedWhereASortOfAllRowsPutsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        log->SetMaxQSOs(c.max);
-        openLog(base);
-        TFilterData filter;
-        filter.Value[LogColumn::Band] = c.band;
-        log->FilterQSOs(filter);
-        grid().SortRows(c.column, c.order);
+        openFiltered(base, c.max, c.band, c.column, c.order);
         const int rowsBefore = grid().rowCount();
         panel->VST()->selectRow(0);
         const int32_t selected = rowsBefore > 0 ? grid().IndexOfRow(0) : -1;
@@ -237,15 +302,94 @@ TEST_F(GridFixture, ALoggedQSOIsInsertedWhereASortOfAllRowsPutsIt)
         TLogGridModel sorted;
         sorted.SetRows(log->LogDataList());
         sorted.SortRows(c.column, c.order);
-        ASSERT_EQ(sorted.rowCount(), grid().rowCount());
-        for (int row = 0; row < grid().rowCount(); ++row)
-            EXPECT_EQ(grid().IndexOfRow(row), sorted.IndexOfRow(row)) << row;
+        EXPECT_EQ(RowOrder(grid()), RowOrder(sorted));
         // The selection stays with its QSO, unless that made room.
         const QModelIndexList now = panel->VST()->selectionModel()->selectedRows();
         if (selected >= 0 && !now.isEmpty()) {
             EXPECT_EQ(grid().IndexOfRow(now.first().row()), selected);
         }
     }
+}
+
+// A logged QSO is taken into the shown rows on its own; they must come out exactly as a fresh
+// filtering of the same log gives them, in the logbook's rows, the grid's order and the count.
+TEST_F(GridFixture, ALoggedQSOLeavesTheRowsAFreshFilterGives)
+{
+    const QString portable = "OWN1/P";
+    // Another program wrote this station call in small letters: not the own call either.
+    QString lowerCase = Line("JA1AA", "20200103", "110000");
+    lowerCase.replace(0, OwnCall.size(), OwnCall.toLower());
+    const QStringList base = {
+        Line("DL1AA", "20200101", "100000", {{LogField::Band, "20m"}}),
+        Line("K1ABC", "20200102", "100000", {{LogField::Band, "40m"}}),
+        Line("ZS6X", "20200104", "100000", {{LogField::Band, "20m"}}),
+        Line("AA1A", "20200105", "100000", {{LogField::Band, "40m"}}),
+        Line("DL1AA", "20200106", "100000", {{LogField::Band, "20m"}}),
+        Line("VK9XX", "20200103", "100000", {{LogField::StationCallsign, portable}}),
+        Line("VK9XX", "20200107", "100000", {{LogField::StationCallsign, portable}}),
+        lowerCase,
+    };
+    struct Case {
+        const char* what;
+        QString band; // a Band filter, empty for none
+        int column;   // -1: the logbook's order
+        Qt::SortOrder order;
+        uint32_t max;
+        QString myCall;
+        QString logged;
+        bool shown;
+    };
+    const QString today = "20210101";
+    const auto on = [](const QString& band) { return std::map<int, QString>{{LogField::Band, band}}; };
+    const Case cases[] = {
+        {"log order, newest", {}, -1, Qt::DescendingOrder, 0, OwnCall, Line("N1N", today, "100000"), true},
+        {"log order, back-dated between rows", {}, -1, Qt::DescendingOrder, 0, OwnCall,
+         Line("N1N", "20200103", "120000"), true},
+        {"filter matching, sorted by call", "20m", LogColumn::Call, Qt::AscendingOrder, 0, OwnCall,
+         Line("N1N", today, "100000", on("20m")), true},
+        {"filter not matching, sorted by call", "20m", LogColumn::Call, Qt::AscendingOrder, 0, OwnCall,
+         Line("N1N", today, "100000", on("40m")), false},
+        {"filter matching, log order, older than every row", "40m", -1, Qt::DescendingOrder, 0, OwnCall,
+         Line("N1N", "20191231", "100000", on("40m")), true},
+        {"row limit reached: the oldest row goes", {}, -1, Qt::DescendingOrder, 3, OwnCall,
+         Line("N1N", today, "100000"), true},
+        {"row limit reached, older than every row", {}, -1, Qt::DescendingOrder, 3, OwnCall,
+         Line("N1N", "20191231", "100000"), false},
+        {"row limit reached with a filter, sorted by date", "20m", LogColumn::QSODate, Qt::AscendingOrder, 2,
+         OwnCall, Line("N1N", "20200105", "120000", on("20m")), true},
+        {"row limit not reached", {}, -1, Qt::DescendingOrder, 10, OwnCall, Line("N1N", "20191231", "100000"), true},
+        {"another own call", {}, LogColumn::Call, Qt::DescendingOrder, 0, portable, Line("N1N", "20200105", "100000"),
+         true},
+        {"the QSO was in the log already", {}, -1, Qt::DescendingOrder, 0, OwnCall, base[2], true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->SetMyCall(c.myCall);
+        openFiltered(base, c.max, c.band, c.column, c.order);
+
+        const int runsBefore = filterRuns;
+        TLogRecord r;
+        r.ExplodeQSOLine(c.logged);
+        ASSERT_TRUE(log->AddQSO(r));
+        EXPECT_EQ(filterRuns, runsBefore + 1);
+        const auto rows = RowsOf(log->LogDataList());
+        const auto shown = RowOrder(grid());
+        const QString count = panel->CountLabel1()->text();
+
+        log->FilterQSOs();
+        EXPECT_EQ(rows, RowsOf(log->LogDataList()));
+        TLogGridModel fresh;
+        fresh.SetRows(log->LogDataList());
+        fresh.SortRows(c.column, c.order);
+        EXPECT_EQ(shown, RowOrder(fresh));
+        EXPECT_EQ(count, panel->CountLabel1()->text());
+        // The logged QSO's fields after the station call.
+        const bool logged = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row.second.section(';', 1, -1) == c.logged.section(';', 1, -1);
+        });
+        EXPECT_EQ(logged, c.shown);
+    }
+    log->SetMyCall(OwnCall);
 }
 
 TEST_F(GridFixture, RowColoursFromTheModelAndOnScreen)
