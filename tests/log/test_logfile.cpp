@@ -529,50 +529,29 @@ TEST_F(LogFixture, AQSOLoggedWhileARewriteRunsIsInTheFileAtOnceAndAFailedOneNowh
     EXPECT_EQ(log->LogBook(), QStringList({kept, logged}));
 }
 
-// A load's one-time conversion to UTF-8 keeps what was appended while it converted.
+// A load's one-time conversion to UTF-8 or upgrade to the current layout keeps a QSO logged
+// while it runs as written, in UTF-8 and the current layout: logged the moment the log is
+// opened, before the writer has read a line of it, or while the conversion is being written.
 TEST_F(LogFixture, AQSOLoggedWhileALoadConvertsTheFileIsKept)
 {
     TLogRecord r;
     r.ExplodeQSOLine(QSOLine("DL1ABC", "20210305", "120000"));
     r.SetName(QStringLiteral("J\u00fcrgen"));
     const QString a = r.QSOLine();
-    writeBytes((TLogRecord::FileHeader() + "\r\n" + a + "\r\n").toLatin1());
     r.ExplodeQSOLine(QSOLine("F5AA", "20210306", "120000"));
     r.SetName(QStringLiteral("Ren\u00e9"));
     const QString b = r.QSOLine();
-    {
-        RewriteHold hold(log->FileWriter());
-        const int before = loaded;
-        ASSERT_TRUE(log->Open());
-        ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
-        EXPECT_TRUE(log->AddQSO(r));
-        EXPECT_EQ(events.last(), "F5AA logged");
-        hold.Release();
-        ASSERT_TRUE(vxtest::waitUntil([&] { return loaded > before; }));
-    }
-    EXPECT_EQ(readBytes(), (TLogRecord::FileHeader() + "\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
-    EXPECT_EQ(log->LogBook(), QStringList({a, b}));
-    ASSERT_TRUE(openAndWait());
-    EXPECT_EQ(log->LogBook(), QStringList({a, b}));
-}
-
-// A QSO logged the moment a log is opened, before the writer has read a line of it, is kept as
-// written by the load's one-time conversion or upgrade: in UTF-8, in the current layout.
-TEST_F(LogFixture, AQSOLoggedAsTheLoadStartsIsKeptByItsConversion)
-{
-    TLogRecord r;
-    r.ExplodeQSOLine(QSOLine("DL1ABC", "20210305", "120000"));
-    r.SetName(QStringLiteral("J\u00fcrgen"));
-    const QString a = r.QSOLine();
-    r.ExplodeQSOLine(QSOLine("F5AA", "20210306", "120000"));
-    r.SetName(QStringLiteral("Ren\u00e9"));
-    const QString b = r.QSOLine();
+    const QByteArray windows1252 = (TLogRecord::FileHeader() + "\r\n" + a + "\r\n").toLatin1();
+    const QByteArray previous = (PreviousHeader() + "\r\n" + PreviousLine(a) + "\r\n").toUtf8();
     const struct {
         const char* name;
         QByteArray file;
+        bool whileWriting; // logged once the conversion is about to be written, else at once
     } cases[] = {
-        {"Windows-1252", (TLogRecord::FileHeader() + "\r\n" + a + "\r\n").toLatin1()},
-        {"previous layout", (PreviousHeader() + "\r\n" + PreviousLine(a) + "\r\n").toUtf8()},
+        {"Windows-1252, logged at the open", windows1252, false},
+        {"Windows-1252, logged while converting", windows1252, true},
+        {"previous layout, logged at the open", previous, false},
+        {"previous layout, logged while upgrading", previous, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,6 +561,9 @@ TEST_F(LogFixture, AQSOLoggedAsTheLoadStartsIsKeptByItsConversion)
         {
             RewriteHold hold(log->FileWriter());
             ASSERT_TRUE(log->Open());
+            if (c.whileWriting) {
+                ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
+            }
             EXPECT_TRUE(log->AddQSO(r));
             EXPECT_EQ(events.last(), "F5AA logged");
             ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
