@@ -2,6 +2,7 @@
 // A logbook of 200,000 QSOs for the benchmarks: twenty years, all bands and modes, calls from
 // Debian's MASTER.SCP, written to a log file in a private folder and loaded.
 #include "bench/BenchData.h"
+#include "bench/BenchWait.h"
 #include "log/LogInterface.h"
 
 #include <QCoreApplication>
@@ -38,9 +39,7 @@ public:
     {
         const int before = Loaded;
         Log.Open();
-        QDeadlineTimer deadline(60000);
-        while (Loaded == before && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        BenchWait([&] { return Loaded != before; }, 60000);
     }
 
     QString NextCall() { return Calls[FRng.bounded(int(Calls.size()))]; }

@@ -10,6 +10,7 @@
 // end of the run; the exit code is 1 when one is missed.
 #include "bench/BenchData.h"
 #include "bench/BenchTargets.h"
+#include "bench/BenchWait.h"
 #include "log/ADIFReader.h"
 #include "log/LogADIFUtils.h"
 #include "log/LogInterface.h"
@@ -60,19 +61,6 @@ double ResetPeak()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
     return StatusMiB("VmRSS:");
-}
-
-// Sleeps in the event loop until done() holds: the GUI thread waits for events as the
-// program's own loop does.  (processEvents with a time limit never waits: it would poll on and
-// take a core from the threads the import runs on.)
-template <typename Pred>
-void Wait(Pred done)
-{
-    QDeadlineTimer deadline(120000);
-    QTimer wake;
-    wake.start(100);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Real calls, QSOs spread over twenty years, every band and some modes.
@@ -153,7 +141,7 @@ struct TOpenLog {
             ++Imports;
         };
         Log.Open();
-        Wait([this] { return Loaded > 0; });
+        BenchWait([this] { return Loaded > 0; });
     }
     TLogInterface Log;
     int Loaded = 0;
@@ -205,9 +193,9 @@ TImportRun TimeImport(const QString& logName, const QStringList& logLines, const
         QElapsedTimer timer;
         timer.start();
         open.Log.ADIFImport(data.Root.filePath(adifName));
-        Wait([&] { return open.Imports > 0; });
+        BenchWait([&] { return open.Imports > 0; });
         run = {timer.nsecsElapsed() / 1e6, open.Inserted, open.Updated};
-        Wait([&] { return !open.Log.LogIsLoading(); });
+        BenchWait([&] { return !open.Log.LogIsLoading(); });
     }
     QFile::remove(data.Root.filePath(logName));
     return run;
@@ -374,7 +362,7 @@ void BM_ImportIntoEmptyLog(benchmark::State& state)
             state.SetIterationTime(timer.nsecsElapsed() / 1e9);
             if (open->Inserted != 200000)
                 state.SkipWithError("not every record was inserted");
-            Wait([&] { return !open->Log.LogIsLoading(); });
+            BenchWait([&] { return !open->Log.LogIsLoading(); });
             importMiB = StatusMiB("VmHWM:") - base;
         }
         const double base = ResetPeak();

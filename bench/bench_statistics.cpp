@@ -165,8 +165,7 @@ int main(int argc, char** argv)
         engine.OnFinished = nullptr;
         engine.SetStatisticsType(kind);
         // The run the setter started is not timed.
-        while (engine.ThreadIsRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        BenchWait([&] { return !engine.ThreadIsRunning(); });
         std::vector<double> wall, gui, late;
         for (int i = 0; i < 5; ++i) {
             const TRunFigures f = Run(engine);
