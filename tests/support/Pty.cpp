@@ -2,6 +2,9 @@
 
 #include "tests/support/Wait.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -80,6 +83,92 @@ void Pty::closeMaster()
     if (master_ >= 0)
         ::close(master_);
     master_ = -1;
+}
+
+PtyDevice::PtyDevice(std::function<void(const QByteArray&)> onData)
+    : onData_(std::move(onData))
+    , pty_(std::make_unique<Pty>())
+{
+    attach();
+}
+
+PtyDevice::~PtyDevice()
+{
+    close();
+}
+
+void PtyDevice::attach()
+{
+    if (!pty_->ok())
+        return;
+    // Keep a descriptor of the device side open: without one the master end reports a hang-up
+    // whenever no program has the port open, and the notifier would fire without end.
+    keeper_ = ::open(pty_->slaveName().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    notifier_ = std::make_unique<QSocketNotifier>(pty_->masterFd(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { onReadable(); });
+    if (!link_.isEmpty())
+        ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData());
+}
+
+bool PtyDevice::ok() const
+{
+    return pty_->ok() && notifier_;
+}
+
+QString PtyDevice::portName() const
+{
+    return link_.isEmpty() ? pty_->slaveName() : link_;
+}
+
+bool PtyDevice::linkAs(const QString& path)
+{
+    if (!link_.isEmpty() || !ok())
+        return false;
+    link_ = path;
+    return ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData()) == 0;
+}
+
+void PtyDevice::close()
+{
+    notifier_.reset();
+    if (!link_.isEmpty())
+        ::unlink(link_.toLocal8Bit().constData());
+    if (keeper_ >= 0)
+        ::close(keeper_);
+    keeper_ = -1;
+    pty_->closeMaster();
+}
+
+bool PtyDevice::reopen()
+{
+    close();
+    pty_ = std::make_unique<Pty>();
+    attach();
+    return ok();
+}
+
+void PtyDevice::onReadable()
+{
+    QByteArray bytes;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(pty_->masterFd(), buf, sizeof buf);
+        if (n > 0) {
+            bytes.append(buf, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EIO && notifier_) {
+            // No device side open (the keeper could not be opened): look again shortly rather
+            // than spin.
+            notifier_->setEnabled(false);
+            QTimer::singleShot(20, notifier_.get(), [this] { notifier_->setEnabled(true); });
+        }
+        break;
+    }
+    if (!bytes.isEmpty() && onData_)
+        onData_(bytes);
 }
 
 } // namespace vxtest

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace vxtest {
 
@@ -29,6 +33,43 @@ public:
 private:
     int master_ = -1;
     QString slaveName_;
+};
+
+// A device played on a pseudo-terminal that can be unplugged and plugged in again, under a
+// name of the test's own if it likes: what the simulators share.
+class PtyDevice {
+public:
+    // `onData` gets the bytes the program wrote, on the thread that made the device.
+    explicit PtyDevice(std::function<void(const QByteArray&)> onData);
+    ~PtyDevice();
+    PtyDevice(const PtyDevice&) = delete;
+    PtyDevice& operator=(const PtyDevice&) = delete;
+
+    // False when no pseudo-terminal could be made, or while unplugged.
+    bool ok() const;
+    QString portName() const;
+    // Names the device by a symbolic link, which outlives close() and names the new device
+    // after reopen(), as a USB adapter keeps its device name.
+    bool linkAs(const QString& path);
+    // Unplugged: the device side closes, so the program's port sees the link gone (and a
+    // linked name disappears with it).
+    void close();
+    // Plugged in again: a new pseudo-terminal, under the linked name when there is one.
+    bool reopen();
+
+    Pty& pty() { return *pty_; }
+    // The descriptor of the device side kept open: its settings are the program's port's.
+    int deviceFd() const { return keeper_; }
+
+private:
+    void attach();
+    void onReadable();
+
+    std::function<void(const QByteArray&)> onData_;
+    std::unique_ptr<Pty> pty_;
+    int keeper_ = -1;
+    QString link_;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 } // namespace vxtest

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -550,67 +549,38 @@ const int EqualizerMenu[3] = {125, 91, 152};
 RadioSimulator::RadioSimulator(TTransceiver model, QObject* parent)
     : QObject(parent)
     , model_(model)
-    , pty_(std::make_unique<Pty>())
 {
     initialise();
-    attachDevice();
+    device_ = std::make_unique<PtyDevice>([this](const QByteArray& bytes) { onData(bytes); });
 }
 
-RadioSimulator::~RadioSimulator()
-{
-    closeDevice();
-}
-
-void RadioSimulator::attachDevice()
-{
-    if (!pty_->ok())
-        return;
-    // Keep a descriptor of the device side open: without one the master end reports a hang-up
-    // whenever no program has the port open, and the notifier would fire without end.
-    slaveKeeper_ = ::open(pty_->slaveName().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    notifier_ = new QSocketNotifier(pty_->masterFd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
-    if (!link_.isEmpty())
-        ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData());
-}
+RadioSimulator::~RadioSimulator() = default;
 
 bool RadioSimulator::ok() const
 {
-    return pty_->ok() && notifier_;
+    return device_->ok();
 }
 
 QString RadioSimulator::portName() const
 {
-    return link_.isEmpty() ? pty_->slaveName() : link_;
+    return device_->portName();
 }
 
 bool RadioSimulator::linkAs(const QString& path)
 {
-    if (!link_.isEmpty() || !ok())
-        return false;
-    link_ = path;
-    return ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData()) == 0;
+    return device_->linkAs(path);
 }
 
 void RadioSimulator::closeDevice()
 {
-    delete notifier_;
-    notifier_ = nullptr;
     pending_.clear();
-    if (!link_.isEmpty())
-        ::unlink(link_.toLocal8Bit().constData());
-    if (slaveKeeper_ >= 0)
-        ::close(slaveKeeper_);
-    slaveKeeper_ = -1;
-    pty_->closeMaster();
+    device_->close();
 }
 
 bool RadioSimulator::reopenDevice()
 {
-    closeDevice();
-    pty_ = std::make_unique<Pty>();
-    attachDevice();
-    return ok();
+    pending_.clear();
+    return device_->reopen();
 }
 
 QString RadioSimulator::identification(TTransceiver model)
@@ -797,27 +767,9 @@ QString RadioSimulator::process(const QString& text)
     return out;
 }
 
-void RadioSimulator::onReadable()
+void RadioSimulator::onData(const QByteArray& bytes)
 {
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(pty_->masterFd(), buf, sizeof buf);
-        if (n > 0) {
-            pending_.append(buf, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EIO) {
-            // No device side open (the keeper could not be opened): look again shortly.
-            notifier_->setEnabled(false);
-            QTimer::singleShot(20, this, [this] {
-                if (notifier_)
-                    notifier_->setEnabled(true);
-            });
-        }
-        break;
-    }
+    pending_.append(bytes);
     const int last = pending_.lastIndexOf(';');
     if (last < 0) {
         if (pending_.size() > 4096)
@@ -835,7 +787,7 @@ void RadioSimulator::onReadable()
 // buffer stays full; a test never hangs on it.
 void RadioSimulator::push(const QByteArray& text)
 {
-    const int fd = pty_->masterFd();
+    const int fd = device_->pty().masterFd();
     qsizetype done = 0;
     while (fd >= 0 && done < text.size()) {
         const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));

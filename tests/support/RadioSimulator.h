@@ -21,11 +21,10 @@
 #include <QStringList>
 #include <memory>
 
-class QSocketNotifier;
 
 namespace vxtest {
 
-class Pty;
+class PtyDevice;
 
 class RadioSimulator : public QObject {
     Q_OBJECT
@@ -95,19 +94,15 @@ public:
 
 private:
     struct Match;
-    void onReadable();
+    void onData(const QByteArray& bytes);
     QString handle(const QString& command);
     bool resolve(const QString& command, Match& m) const;
     QString answerFor(const QString& key) const;
     QString report(const QMap<QString, QString>& before) const;
     void initialise();
-    void attachDevice();
 
     TTransceiver model_;
-    std::unique_ptr<Pty> pty_;
-    int slaveKeeper_ = -1;
-    QString link_;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<PtyDevice> device_;
     QByteArray pending_;
     bool power_ = true;
     QMap<QString, QString> values_;

@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 #include "tests/support/Pty.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -81,7 +80,6 @@ double Now()
 
 WinKeyerSimulator::WinKeyerSimulator(QObject* parent)
     : QObject(parent)
-    , pty_(std::make_unique<Pty>())
 {
     wireTimer_ = new vx::Timer(this);
     wireTimer_->setSingleShot(true);
@@ -91,7 +89,7 @@ WinKeyerSimulator::WinKeyerSimulator(QObject* parent)
     keyTimer_->OnTimer = [this] { onKeyTimer(); };
     potTimer_ = new vx::Timer(PotStepMs, false, this);
     potTimer_->OnTimer = [this] { onPotTimer(); };
-    attachDevice();
+    device_ = std::make_unique<PtyDevice>([this](const QByteArray& bytes) { onData(bytes); });
 }
 
 WinKeyerSimulator::~WinKeyerSimulator()
@@ -99,52 +97,29 @@ WinKeyerSimulator::~WinKeyerSimulator()
     closeDevice();
 }
 
-void WinKeyerSimulator::attachDevice()
-{
-    if (!pty_->ok())
-        return;
-    // A descriptor of the device side kept open: without one the master end reports a
-    // hang-up whenever no program has the port open.
-    slaveKeeper_ = ::open(pty_->slaveName().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    notifier_ = new QSocketNotifier(pty_->masterFd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
-    if (!link_.isEmpty())
-        ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData());
-}
-
 bool WinKeyerSimulator::ok() const
 {
-    return pty_->ok() && notifier_;
+    return device_->ok();
 }
 
 QString WinKeyerSimulator::portName() const
 {
-    return link_.isEmpty() ? pty_->slaveName() : link_;
+    return device_->portName();
 }
 
 bool WinKeyerSimulator::linkAs(const QString& path)
 {
-    if (!link_.isEmpty() || !ok())
-        return false;
-    link_ = path;
-    return ::symlink(pty_->slaveName().toLocal8Bit().constData(), link_.toLocal8Bit().constData()) == 0;
+    return device_->linkAs(path);
 }
 
 void WinKeyerSimulator::closeDevice()
 {
-    delete notifier_;
-    notifier_ = nullptr;
+    device_->close();
     wireTimer_->stop();
     keyTimer_->stop();
     potTimer_->stop();
     wire_.clear();
     cmd_.clear();
-    if (!link_.isEmpty())
-        ::unlink(link_.toLocal8Bit().constData());
-    if (slaveKeeper_ >= 0)
-        ::close(slaveKeeper_);
-    slaveKeeper_ = -1;
-    pty_->closeMaster();
 }
 
 bool WinKeyerSimulator::reopenDevice()
@@ -157,9 +132,7 @@ bool WinKeyerSimulator::reopenDevice()
     potMin_ = 10;
     potRange_ = 25;
     lineFree_ = 0;
-    pty_ = std::make_unique<Pty>();
-    attachDevice();
-    return ok();
+    return device_->reopen();
 }
 
 QByteArray WinKeyerSimulator::received() const
@@ -211,7 +184,7 @@ uint8_t WinKeyerSimulator::potByte(int wpm) const
 double WinKeyerSimulator::lineByteMs() const
 {
     termios t{};
-    if (slaveKeeper_ < 0 || tcgetattr(slaveKeeper_, &t) != 0)
+    if (device_->deviceFd() < 0 || tcgetattr(device_->deviceFd(), &t) != 0)
         return 10000.0 / 1200.0;
     static const std::pair<speed_t, int> rates[] = {{B300, 300},     {B600, 600},     {B1200, 1200},  {B2400, 2400},
                                                     {B4800, 4800},   {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
@@ -225,30 +198,8 @@ double WinKeyerSimulator::lineByteMs() const
     return 1000.0 * bits / baud;
 }
 
-void WinKeyerSimulator::onReadable()
+void WinKeyerSimulator::onData(const QByteArray& bytes)
 {
-    QByteArray bytes;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(pty_->masterFd(), buf, sizeof buf);
-        if (n > 0) {
-            bytes.append(buf, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EIO && notifier_) {
-            // No device side open: look again shortly rather than spin.
-            notifier_->setEnabled(false);
-            QTimer::singleShot(20, this, [this] {
-                if (notifier_)
-                    notifier_->setEnabled(true);
-            });
-        }
-        break;
-    }
-    if (bytes.isEmpty())
-        return;
     log(true, bytes);
     if (!powered_)
         return;
@@ -431,15 +382,15 @@ void WinKeyerSimulator::sendStatus(bool always)
 
 void WinKeyerSimulator::send(const QByteArray& bytes)
 {
-    if (!powered_ || !pty_->ok())
+    if (!powered_ || !device_->pty().ok())
         return;
-    pty_->write(bytes);
+    device_->pty().write(bytes);
     log(false, bytes);
 }
 
 void WinKeyerSimulator::push(const QByteArray& bytes)
 {
-    pty_->write(bytes);
+    device_->pty().write(bytes);
     log(false, bytes);
 }
 

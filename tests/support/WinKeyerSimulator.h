@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
 
 namespace vx {
 class Timer;
@@ -32,7 +31,7 @@ class Timer;
 
 namespace vxtest {
 
-class Pty;
+class PtyDevice;
 
 class WinKeyerSimulator : public QObject {
     Q_OBJECT
@@ -107,8 +106,7 @@ private:
     };
     enum class Stage { Idle, Starting, Elements, Tail, PaddleEnd };
 
-    void attachDevice();
-    void onReadable();
+    void onData(const QByteArray& bytes);
     double lineByteMs() const;
     void onWire();
     void scheduleWire();
@@ -132,10 +130,7 @@ private:
     void onPotTimer();
     void log(bool fromHost, const QByteArray& bytes);
 
-    std::unique_ptr<Pty> pty_;
-    QString link_;
-    int slaveKeeper_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<PtyDevice> device_;
     QList<Entry> log_;
 
     // The line: bytes read from the pty, each arriving one byte time after the last.
