@@ -418,7 +418,8 @@ void BM_Export200k(benchmark::State& state)
         while (reader.Next(r))
             ++records;
     }
-    const auto own = std::count_if(open.Log.LogBook().cbegin(), open.Log.LogBook().cend(),
+    const QStringList book = open.Log.LogBook();
+    const auto own = std::count_if(book.cbegin(), book.cend(),
                                    [](const QString& line) { return line.startsWith(MyCall + QLatin1Char(';')); });
     Checks.push_back([records, own] { Targets.Count("ADIF export: records in the file", records, own); });
 }

@@ -291,14 +291,14 @@ void TLogInterface::StartImport(const QString& logFile, const QString& adifFile)
         return;
     }
     adif.close();
-    FImportJournal = {logFile, {}};
+    FImportJournal = {LogFileKey(logFile), {}};
     ReportEvent(QStringLiteral("Importing ") + FileNameOf(adifFile));
     FADIFUtils->ADIFImport(this, logFile, adifFile, FMyCall);
 }
 
 void TLogInterface::Journal(bool added, const QString& line)
 {
-    if (!FImportJournal.Path.isEmpty() && FImportJournal.Path == FullLogFileName())
+    if (!FImportJournal.Key.isEmpty() && FImportJournal.Key == OpenLogKey())
         FImportJournal.Entries.emplace_back(added, line);
 }
 
@@ -355,10 +355,10 @@ void TLogInterface::CommitImport(const QString& path, TImportOutcome outcome,
     // The open log is reloaded from what is written.  It counts as loading from now on, so
     // no edit rewrites the file from the old lines meanwhile and QSOs logged meanwhile are
     // kept aside for the new lines.
-    const bool reload = path == FullLogFileName() && !FMyCall.isEmpty();
+    const bool reload = IsOpenLogFile(path) && !FMyCall.isEmpty();
     const uint64_t generation = reload ? BeginLoad() : 0;
     auto guard = FGuard;
-    FWriter->Rewrite(path, lines, [this, guard, r, done, reload, generation, lines](const TLogFileWriter::TResult& w) {
+    FWriter->Rewrite(path, vx::loglines::TLineSnapshot(lines), [this, guard, r, done, reload, generation, lines](const TLogFileWriter::TResult& w) {
         guard->Post([this, r, done, reload, generation, lines, ok = w.Ok, error = w.Error]() mutable {
             if (!ok) {
                 r.Error = QStringLiteral("Saving %1 failed: %2").arg(FileNameOf(r.LogFilename), error);
@@ -372,7 +372,7 @@ void TLogInterface::CommitImport(const QString& path, TImportOutcome outcome,
                 StartLoad(generation, ok ? std::optional<QStringList>(std::move(lines)) : std::nullopt);
         });
     });
-    if (!reload && path == FullLogFileName()) {
+    if (!reload && IsOpenLogFile(path)) {
         // Without an own call the log cannot be loaded: no edit may write the old lines.
         FLoadedPath.clear();
         FWritable = false;
@@ -384,10 +384,11 @@ void TLogInterface::DoImportFinished(const TImportResult& result)
     FImportRunning = false;
     FImportJournal = {};
     const QString logName = FLogfiles.isEmpty() ? result.LogFilename : FLogfiles.first();
-    if (!result.Error.isEmpty() || logName == FullLogFileName()) {
+    const bool openLog = IsOpenLogFile(logName);
+    if (!result.Error.isEmpty() || openLog) {
         // Shown once; after a reload of the log, in place of the load's own text.
         const QString text = result.Error.isEmpty() ? ImportText(result) : result.Error;
-        if (FLogIsLoading && logName == FullLogFileName())
+        if (FLogIsLoading && openLog)
             FLogEventImport = text;
         else
             ReportEvent(text);

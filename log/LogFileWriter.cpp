@@ -16,7 +16,8 @@ using namespace vx::loglines;
 struct TLogFileWriter::Job {
     enum Kind { NewFile, Rewrite, Load, Barrier } kind;
     QString path;
-    QStringList lines;
+    QString key; // the file's identity, taken at the request
+    vx::loglines::TLineSnapshot lines;
     uint64_t snapshot = 0; // NewFile, Rewrite: the appends their lines hold
     // Load: the length read and the appends it holds, when noted at the request.
     bool noted = false;
@@ -58,6 +59,16 @@ std::optional<QString> ReadFirstLine(QFile& f)
     if (head.endsWith('\r'))
         head.chop(1);
     return QString::fromUtf8(head);
+}
+
+QString NotConverted(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 could not be changed to UTF-8 (%2)").arg(FileNameOf(path), reason);
+}
+
+QString NotUpgraded(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 could not be changed to the current layout (%2)").arg(FileNameOf(path), reason);
 }
 
 QString NeedsAttention(const QString& path)
@@ -124,20 +135,23 @@ TLogFileWriter::TResult TLogFileWriter::NewFile(const QString& path)
     auto job = std::make_unique<Job>();
     job->kind = Job::NewFile;
     job->path = path;
-    job->snapshot = TakeSnapshot(path);
+    job->key = LogFileKey(path);
+    job->snapshot = TakeSnapshot(job->key);
     auto result = job->promise.get_future();
     Enqueue(std::move(job));
     return result.get();
 }
 
-void TLogFileWriter::Rewrite(const QString& path, QStringList lines, std::function<void(const TResult&)> done)
+void TLogFileWriter::Rewrite(const QString& path, vx::loglines::TLineSnapshot lines,
+                             std::function<void(const TResult&)> done)
 {
     auto job = std::make_unique<Job>();
     job->kind = Job::Rewrite;
     job->path = path;
+    job->key = LogFileKey(path);
     job->lines = std::move(lines);
     // The caller's lines hold every append made so far; later ones are added when it is written.
-    job->snapshot = TakeSnapshot(path);
+    job->snapshot = TakeSnapshot(job->key);
     if (done)
         job->done.push_back(std::move(done));
     Enqueue(std::move(job));
@@ -148,6 +162,7 @@ void TLogFileWriter::Load(const QString& path, std::function<void(TLoadRead)> do
     auto job = std::make_unique<Job>();
     job->kind = Job::Load;
     job->path = path;
+    job->key = LogFileKey(path);
     job->loadDone = std::move(done);
     // With nothing ahead of it, the load's length is noted now: a QSO logged before the writer
     // gets to it lies beyond what the load converts, so an upgrade or a change of encoding
@@ -161,7 +176,7 @@ void TLogFileWriter::Load(const QString& path, std::function<void(TLoadRead)> do
     if (idle) {
         std::lock_guard lock(FFileMutex);
         job->size = QFileInfo(path).size();
-        job->snapshot = NoteLoadLocked(path);
+        job->snapshot = NoteLoadLocked(job->key);
         job->noted = true;
     }
     Enqueue(std::move(job));
@@ -197,14 +212,14 @@ void TLogFileWriter::Run()
             if (job->kind == Job::Rewrite) {
                 // A newer snapshot of the same file waits behind this one: write only that.
                 for (auto& later : FQueue) {
-                    if (later->path != job->path)
+                    if (later->key != job->key)
                         continue;
                     if (later->kind == Job::Load)
                         break;
                     if (later->kind == Job::Rewrite) {
                         later->done.insert(later->done.begin(), std::make_move_iterator(job->done.begin()),
                                            std::make_move_iterator(job->done.end()));
-                        dropped.emplace(job->path, job->snapshot);
+                        dropped.emplace(job->key, job->snapshot);
                         job.reset();
                         break;
                     }
@@ -247,11 +262,11 @@ std::function<void()> TLogFileWriter::Execute(Job& job)
         };
     };
     switch (job.kind) {
-    case Job::NewFile: return result(DoNewFile(job.path, job.snapshot));
+    case Job::NewFile: return result(DoNewFile(job));
     case Job::Rewrite: {
         BeforeWholeWrite();
-        const TResult r = DoRewrite(job.path, job.lines, job.snapshot);
-        job.lines.clear();
+        const TResult r = DoRewrite(job);
+        job.lines = {};
         return result(r);
     }
     case Job::Load: {
@@ -266,29 +281,40 @@ std::function<void()> TLogFileWriter::Execute(Job& job)
     return [] {};
 }
 
-uint64_t TLogFileWriter::TakeSnapshotLocked(const QString& path)
+uint64_t TLogFileWriter::TakeSnapshotLocked(const QString& key)
 {
-    TLiveFile& live = FLive[path];
+    TLiveFile& live = FLive[key];
     live.Snapshots.insert(live.Appended);
     return live.Appended;
 }
 
-uint64_t TLogFileWriter::NoteLoadLocked(const QString& path)
+uint64_t TLogFileWriter::NoteLoadLocked(const QString& key)
 {
-    ++FLive[path].Loads;
-    return TakeSnapshotLocked(path);
+    TLiveFile& live = FLive[key];
+    ++live.Loads;
+    // A load is the moment the file is read afresh (it may have been replaced meanwhile): until
+    // it has decoded the file, an append looks at the file's bytes itself.
+    live.Encoding.reset();
+    return TakeSnapshotLocked(key);
 }
 
-uint64_t TLogFileWriter::TakeSnapshot(const QString& path)
+uint64_t TLogFileWriter::TakeSnapshot(const QString& key)
 {
     std::lock_guard lock(FFileMutex);
-    return TakeSnapshotLocked(path);
+    return TakeSnapshotLocked(key);
 }
 
-void TLogFileWriter::ReleaseSnapshot(const QString& path, uint64_t snapshot)
+void TLogFileWriter::SetVerdictLocked(const QString& key, bool valid, const QString& refusal)
+{
+    TLiveFile& live = FLive[key];
+    live.Valid = valid;
+    live.Refusal = valid ? QString() : refusal;
+}
+
+void TLogFileWriter::ReleaseSnapshot(const QString& key, uint64_t snapshot)
 {
     std::lock_guard lock(FFileMutex);
-    const auto it = FLive.find(path);
+    const auto it = FLive.find(key);
     if (it == FLive.end())
         return;
     TLiveFile& live = *it;
@@ -300,10 +326,10 @@ void TLogFileWriter::ReleaseSnapshot(const QString& path, uint64_t snapshot)
         live.Recent.pop_front();
 }
 
-QByteArray TLogFileWriter::AppendedSinceLocked(const QString& path, uint64_t& from) const
+QByteArray TLogFileWriter::AppendedSinceLocked(const QString& key, uint64_t& from) const
 {
     QByteArray bytes;
-    const auto it = FLive.constFind(path);
+    const auto it = FLive.constFind(key);
     if (it == FLive.cend())
         return bytes;
     for (const auto& [number, line] : it->Recent) {
@@ -318,10 +344,11 @@ QByteArray TLogFileWriter::AppendedSinceLocked(const QString& path, uint64_t& fr
 
 TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QString& line)
 {
+    const QString key = LogFileKey(path);
     std::lock_guard lock(FFileMutex);
-    if (FNeedsAttention.contains(path))
+    TLiveFile& live = FLive[key];
+    if (live.NeedsAttention)
         return {false, NeedsAttention(path)};
-    TLiveFile& live = FLive[path];
     // Counted, and kept for the rewrites under way, which add it to the file they write.
     const auto appended = [&live, &line] {
         ++live.Appended;
@@ -339,12 +366,14 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
             f.close();
             // The file is ours alone: removing it is the cut back.
             if (!f.remove()) {
-                FNeedsAttention.insert(path);
+                live.NeedsAttention = true;
                 return {false, NotCutBack(error, path, f.errorString())};
             }
             return {false, error};
         }
-        FValid.insert(path, true);
+        live.Valid = true;
+        live.Refusal.clear();
+        live.Encoding = TLogEncoding::Utf8;
         appended();
         return {};
     }
@@ -353,14 +382,39 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
     if (!f.open(QIODevice::ReadOnly))
         return {false, f.errorString()};
     const auto first = ReadFirstLine(f);
+    if (first && !live.Encoding) {
+        // Not known yet (no load has read the file so far): the file's bytes tell, once.
+        f.seek(0);
+        const QByteArray all = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            live.Encoding = LogFileEncoding(all);
+    }
     f.close();
-    if (!first)
+    if (!first || live.Encoding == TLogEncoding::Utf16)
         return {false, NoLogBook(path)};
     // A log in the previous layout takes the line while a load that will upgrade it has noted
     // its length: the upgrade converts what lies before and keeps our line as it is.
     const bool upgrading = live.Loads > 0 && first->startsWith(QLatin1String(HeaderStart));
-    if (!IsCurrentHeader(*first) && !FValid.value(path, false) && !upgrading)
-        return {false, NoLogBook(path)};
+    if (!upgrading) {
+        // The last load's verdict holds, whatever the first line says now: a log it could not
+        // change to UTF-8 keeps its header but would get a line in another encoding.
+        if (live.Valid == false)
+            return {false, live.Refusal.isEmpty() ? NoLogBook(path) : live.Refusal};
+        if (!IsCurrentHeader(*first) && !live.Valid)
+            return {false, NoLogBook(path)};
+    }
+    // In the file's own encoding: a log still in Windows-1252 (its change to UTF-8 under way,
+    // or not asked for yet) gets its line in Windows-1252.  A change to UTF-8 adds it anew.
+    QByteArray text;
+    if (live.Encoding == TLogEncoding::Windows1252) {
+        const auto cp1252 = EncodeCp1252(line);
+        if (!cp1252)
+            return {false, QStringLiteral("%1 is in Windows-1252, which cannot hold every character of this QSO")
+                               .arg(FileNameOf(path))};
+        text = *cp1252;
+    } else {
+        text = line.toUtf8();
+    }
 
     if (!f.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return {false, f.errorString()};
@@ -372,7 +426,7 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
     QByteArray bytes;
     if (last != '\n')
         bytes += "\r\n"; // a last line without line end must not swallow ours
-    bytes += line.toUtf8();
+    bytes += text;
     bytes += "\r\n";
     QString error;
     if (!WriteAll(f, bytes, error)) {
@@ -381,7 +435,7 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
         if (!f.resize(size)) {
             const QString cut = f.errorString();
             f.close();
-            FNeedsAttention.insert(path);
+            live.NeedsAttention = true;
             return {false, NotCutBack(error, path, cut)};
         }
         f.close();
@@ -394,63 +448,82 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
     return {};
 }
 
-TLogFileWriter::TResult TLogFileWriter::ReplaceLive(const QString& path, const QByteArray& bytes, uint64_t snapshot)
+TLogFileWriter::TResult TLogFileWriter::ReplaceLive(const Job& job, const QByteArray& bytes)
 {
     // The lines appended after the snapshot follow the bytes; a last line without line end
-    // must not swallow the first of them.
+    // (whatever its last byte, a NUL included) must not swallow the first of them.
     const auto lineEnd = [](const vx::TFileSave& save, QByteArray& appended) {
-        if (!appended.isEmpty() && save.LastByte() != 0 && save.LastByte() != '\n')
+        if (!appended.isEmpty() && save.LastByte() && *save.LastByte() != '\n')
             appended.prepend("\r\n");
     };
-    vx::TFileSave save(path);
+    vx::TFileSave save(job.path);
     bool ok = save.Open() && save.Write(bytes);
     // What was appended while the bulk was written is added, and all of it put on the disk,
     // without the lock: under it only the appends of the last moments are left to write.
-    uint64_t added = snapshot;
+    uint64_t added = job.snapshot;
     QByteArray appended;
     {
         std::lock_guard lock(FFileMutex);
-        appended = AppendedSinceLocked(path, added);
+        appended = AppendedSinceLocked(job.key, added);
     }
     lineEnd(save, appended);
     ok = ok && (appended.isEmpty() || save.Write(appended)) && save.Sync();
 
-    std::lock_guard lock(FFileMutex);
-    if (ok) {
-        QByteArray rest = AppendedSinceLocked(path, added);
-        lineEnd(save, rest);
-        ok = (rest.isEmpty() || save.Write(rest)) && save.Commit();
+    {
+        // Under the lock only line writes and the rename: the disk's sync waits until after.
+        std::lock_guard lock(FFileMutex);
+        if (ok) {
+            QByteArray rest = AppendedSinceLocked(job.key, added);
+            lineEnd(save, rest);
+            ok = (rest.isEmpty() || save.Write(rest)) && save.Publish();
+        }
+        if (ok) {
+            TLiveFile& live = FLive[job.key];
+            live.Valid = true;
+            live.Refusal.clear();
+            live.Encoding = TLogEncoding::Utf8; // all of it is ours now
+            live.NeedsAttention = false;
+        }
     }
-    if (!ok)
+    if (!ok || !save.Finish())
         return {false, save.Error()};
-    FValid.insert(path, true);
-    FNeedsAttention.remove(path); // the whole file is ours again
     return {};
 }
 
-TLogFileWriter::TResult TLogFileWriter::DoRewrite(const QString& path, const QStringList& lines, uint64_t snapshot)
+TLogFileWriter::TResult TLogFileWriter::DoRewrite(const Job& job)
 {
-    bool valid = true;
+    TResult r{false, NoLogBook(job.path)};
     {
         std::lock_guard lock(FFileMutex);
-        valid = FValid.value(path, true);
+        const TLiveFile& live = FLive[job.key];
+        if (live.Valid == false && !live.Refusal.isEmpty())
+            r.Error = live.Refusal;
+        else if (live.Valid == false)
+            r.Error = NoLogBook(job.path);
+        else
+            r.Error.clear();
     }
-    TResult r{false, NoLogBook(path)};
-    if (valid) {
-        QStringList all;
-        all.reserve(lines.size() + 1);
-        all.append(TLogRecord::FileHeader());
-        all.append(lines);
-        r = ReplaceLive(path, EncodeLines(all), snapshot);
+    if (r.Error.isEmpty()) {
+        QByteArray bytes;
+        qsizetype size = 0;
+        job.lines.ForEach([&size](const QString& l) { size += l.size() + 2; });
+        bytes.reserve(size + size / 8 + 256);
+        bytes += TLogRecord::FileHeader().toUtf8();
+        bytes += "\r\n";
+        job.lines.ForEach([&bytes](const QString& l) {
+            bytes += l.toUtf8();
+            bytes += "\r\n";
+        });
+        r = ReplaceLive(job, bytes);
     }
-    ReleaseSnapshot(path, snapshot);
+    ReleaseSnapshot(job.key, job.snapshot);
     return r;
 }
 
-TLogFileWriter::TResult TLogFileWriter::DoNewFile(const QString& path, uint64_t snapshot)
+TLogFileWriter::TResult TLogFileWriter::DoNewFile(const Job& job)
 {
-    const TResult r = ReplaceLive(path, EncodeLines({TLogRecord::FileHeader()}), snapshot);
-    ReleaseSnapshot(path, snapshot);
+    const TResult r = ReplaceLive(job, EncodeLines({TLogRecord::FileHeader()}));
+    ReleaseSnapshot(job.key, job.snapshot);
     return r;
 }
 
@@ -459,12 +532,12 @@ QString TLogFileWriter::BackupName(const QString& path)
     return BackupFileName(path);
 }
 
-TLogFileWriter::TResult TLogFileWriter::WriteWithBackup(const QString& path, const QByteArray& original,
-                                                        const QByteArray& bytes, uint64_t snapshot)
+TLogFileWriter::TResult TLogFileWriter::WriteWithBackup(const Job& job, const QByteArray& original,
+                                                        const QByteArray& bytes)
 {
-    if (const QString error = vx::SaveFileAtomically(BackupName(path), original); !error.isEmpty())
+    if (const QString error = vx::SaveFileAtomically(BackupName(job.path), original); !error.isEmpty())
         return {false, error};
-    return ReplaceLive(path, bytes, snapshot);
+    return ReplaceLive(job, bytes);
 }
 
 TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(Job& job)
@@ -475,29 +548,31 @@ TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(Job& job)
     {
         std::lock_guard lock(FFileMutex);
         // Opening the file again is the user's answer to a file that needed attention.
-        FNeedsAttention.remove(path);
+        FLive[job.key].NeedsAttention = false;
         if (!job.noted) {
             // Whole lines only: what is appended from now on lies beyond this length, and an
             // upgrade below adds it after what it converts.
             job.size = QFileInfo(path).size();
-            job.snapshot = NoteLoadLocked(path);
+            job.snapshot = NoteLoadLocked(job.key);
             job.noted = true;
         }
         if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             r.Error = f.errorString();
     }
     if (r.Error.isEmpty())
-        r = ReadAndCheck(path, f, job.size, job.snapshot);
+        r = ReadAndCheck(job, f);
     {
         std::lock_guard lock(FFileMutex);
-        --FLive[path].Loads;
+        --FLive[job.key].Loads;
     }
-    ReleaseSnapshot(path, job.snapshot);
+    ReleaseSnapshot(job.key, job.snapshot);
     return r;
 }
 
-TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const QString& path, QFile& f, qint64 size, uint64_t snapshot)
+TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
 {
+    const QString& path = job.path;
+    const qint64 size = job.size;
     TLoadRead r;
     QByteArray bytes;
     bytes.reserve(size);
@@ -514,16 +589,22 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const QString& path, QFil
     f.close();
     r.ReadOk = true;
 
-    const auto verdict = [this, &path](bool valid) {
+    const auto verdict = [this, &job](bool valid, const QString& refusal = {}) {
         std::lock_guard lock(FFileMutex);
-        FValid.insert(path, valid);
+        SetVerdictLocked(job.key, valid, refusal);
     };
+    const TLogEncoding encoding = LogFileEncoding(bytes);
+    {
+        // Appends from now on are made in the encoding the file has until it is changed.
+        std::lock_guard lock(FFileMutex);
+        FLive[job.key].Encoding = encoding;
+    }
     TDecodedText text = DecodeLogFile(bytes);
     r.Lines = SplitTextLines(text.Text);
     r.Header = CheckFileHeader(r.Lines, TLogRecord::FileHeader());
     switch (r.Header) {
     case THeaderCheck::Invalid:
-        verdict(false);
+        verdict(false, NoLogBook(path));
         return r;
     case THeaderCheck::Previous: {
         // Only header lines are dropped; every other line is converted or kept as it is.
@@ -540,11 +621,11 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const QString& path, QFil
         all.append(TLogRecord::FileHeader());
         all.append(r.Lines);
         BeforeWholeWrite();
-        const TResult w = WriteWithBackup(path, bytes, EncodeLines(all), snapshot);
+        const TResult w = WriteWithBackup(job, bytes, EncodeLines(all));
         r.Upgraded = w.Ok;
         r.Writable = w.Ok;
         r.Error = w.Error;
-        verdict(w.Ok);
+        verdict(w.Ok, NotUpgraded(path, w.Error));
         return r;
     }
     case THeaderCheck::Current:
@@ -552,11 +633,11 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const QString& path, QFil
             // Our appends are UTF-8: the file is changed to UTF-8 once, byte for byte the
             // same text otherwise.
             BeforeWholeWrite();
-            const TResult w = WriteWithBackup(path, bytes, text.Text.toUtf8(), snapshot);
+            const TResult w = WriteWithBackup(job, bytes, text.Text.toUtf8());
             r.Converted = w.Ok;
             r.Writable = w.Ok;
             r.Error = w.Error;
-            verdict(w.Ok);
+            verdict(w.Ok, NotConverted(path, w.Error));
             return r;
         }
         r.Writable = true;

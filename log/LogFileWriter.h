@@ -10,13 +10,21 @@
 // the last of those and the atomic rename takes the lock.  A load reads the file up to the
 // length it had under the lock, and its upgrade keeps what was appended meanwhile the same way.
 //
+// The lock is never held while the disk syncs: the rename that puts a rewrite in place needs
+// no sync before it for the few lines added under the lock, and they are synced after it.
+//
 // Rewrites go through a temporary file and an atomic rename: a failed rewrite leaves the
 // old file byte-identical.  Appends are written unbuffered before they report success; a
 // failed append is cut back to the file's length before it, so the file never keeps half a
 // line.  When even that cut fails, the file needs attention: nothing more is appended to it
 // until it is loaded again or rewritten whole.  Nothing is ever appended
 // to, or rewritten over, a file that does not begin with a log header (unless the last
-// load of that file accepted its header elsewhere).
+// load of that file accepted its header elsewhere), nor appended to a file the last load
+// could not make writable (a failed change to UTF-8 or to the current layout).  A line is
+// always appended in the file's own encoding, so a file never mixes two.
+//
+// A file is known by its identity (LogFileKey), not by how a path spells it: an append under
+// one spelling is kept by a rewrite under another.
 
 #include "log/LogLines.h"
 
@@ -30,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -73,7 +82,7 @@ public:
     // call.  When a later rewrite of the same file is queued behind this one with no load
     // between them, only the later one is written (its lines are the newer snapshot) and both
     // handlers get its result.
-    void Rewrite(const QString& path, QStringList lines, std::function<void(const TResult&)> done);
+    void Rewrite(const QString& path, vx::loglines::TLineSnapshot lines, std::function<void(const TResult&)> done);
     // Reads the file, checks its header and, where needed, rewrites it once in the current
     // layout and in UTF-8 (the original is kept beside it as "<name>.bak" first).
     void Load(const QString& path, std::function<void(TLoadRead)> done);
@@ -90,12 +99,22 @@ public:
 private:
     struct Job;
     // What the lock guards about one file: the appends made to it, counted, and the lines of
-    // those that a rewrite or load under way has yet to add to the file it writes.
+    // those that a rewrite or load under way has yet to add to the file it writes; and what
+    // the last load or our own whole write found of it.
     struct TLiveFile {
         uint64_t Appended = 0;
         std::multiset<uint64_t> Snapshots; // of the rewrites and loads not finished
         std::deque<std::pair<uint64_t, QString>> Recent; // appends after the oldest snapshot
         int Loads = 0; // loads that noted their length and have not finished
+        // Whether the last load accepted the file for appends and rewrites (none yet: the
+        // header decides), and why not when it did not.
+        std::optional<bool> Valid;
+        QString Refusal;
+        // The encoding of the bytes in the file, once known.
+        std::optional<vx::loglines::TLogEncoding> Encoding;
+        // A failed append could not be cut back: nothing is appended until the file is
+        // loaded again or rewritten whole.
+        bool NeedsAttention = false;
     };
 
     void Enqueue(std::unique_ptr<Job> job);
@@ -103,24 +122,25 @@ private:
     // Does a job's file work; returns the hand-over of its result, run once the writer
     // counts as idle again, so that whoever the result wakes finds it so.
     std::function<void()> Execute(Job& job);
-    TResult DoRewrite(const QString& path, const QStringList& lines, uint64_t snapshot);
-    TResult DoNewFile(const QString& path, uint64_t snapshot);
+    TResult DoRewrite(const Job& job);
+    TResult DoNewFile(const Job& job);
     TLoadRead DoLoad(Job& job);
     // The reading of a load, up to `size`, and its upgrade or conversion.
-    TLoadRead ReadAndCheck(const QString& path, QFile& f, qint64 size, uint64_t snapshot);
-    TResult WriteWithBackup(const QString& path, const QByteArray& original, const QByteArray& bytes,
-                            uint64_t snapshot);
-    // Replaces the file by `bytes` and the lines appended after `snapshot`.
-    TResult ReplaceLive(const QString& path, const QByteArray& bytes, uint64_t snapshot);
+    TLoadRead ReadAndCheck(const Job& job, QFile& f);
+    TResult WriteWithBackup(const Job& job, const QByteArray& original, const QByteArray& bytes);
+    // Replaces the file by `bytes` and the lines appended after the job's snapshot.
+    TResult ReplaceLive(const Job& job, const QByteArray& bytes);
     void BeforeWholeWrite();
     // Under FFileMutex: a snapshot of the appends so far, kept until released.
-    uint64_t TakeSnapshotLocked(const QString& path);
-    uint64_t TakeSnapshot(const QString& path);
+    uint64_t TakeSnapshotLocked(const QString& key);
+    uint64_t TakeSnapshot(const QString& key);
     // Under FFileMutex: a load's snapshot; the load counts as under way until it finishes.
-    uint64_t NoteLoadLocked(const QString& path);
-    void ReleaseSnapshot(const QString& path, uint64_t snapshot);
+    uint64_t NoteLoadLocked(const QString& key);
+    void ReleaseSnapshot(const QString& key, uint64_t snapshot);
     // Under FFileMutex: the bytes of the lines appended after `from`; `from` moves on to the last.
-    QByteArray AppendedSinceLocked(const QString& path, uint64_t& from) const;
+    QByteArray AppendedSinceLocked(const QString& key, uint64_t& from) const;
+    // Under FFileMutex: the verdict of a load or of a whole write on a file.
+    void SetVerdictLocked(const QString& key, bool valid, const QString& refusal = {});
 
     // The queue.
     std::mutex FMutex;
@@ -132,14 +152,8 @@ private:
     std::function<void()> FBeforeRewrite;
 
     // The file lock: appends, the last step of each replacement of a file, and what they share.
-    // Never taken while FMutex is held, nor FMutex under it.
+    // Never taken while FMutex is held, nor FMutex under it, and never held across a sync.
     std::mutex FFileMutex;
-    QHash<QString, TLiveFile> FLive;
-    // Files whose header a load accepted or refused, so that appends follow the verdict of
-    // the last load.
-    QHash<QString, bool> FValid;
-    // Files where a failed append could not be cut back.  Nothing is appended to them until
-    // they are loaded again or rewritten whole.
-    QSet<QString> FNeedsAttention;
+    QHash<QString, TLiveFile> FLive; // by LogFileKey
     std::thread FThread;
 };

@@ -1,4 +1,5 @@
 #include "log/LogInterface.h"
+#include "log/LogPaths.h"
 
 #include "core/DataFiles.h"
 #include "log/JobThread.h"
@@ -128,6 +129,23 @@ QString TLogInterface::FullLogFileName() const
     return FLogFolder + QLatin1Char('/') + FLogFileName;
 }
 
+QString TLogInterface::OpenLogKey() const
+{
+    const QString full = FullLogFileName();
+    if (full != FOpenLogKeyOf || FOpenLogKey.isEmpty()) {
+        FOpenLogKeyOf = full;
+        FOpenLogKey = LogFileKey(full);
+    }
+    return FOpenLogKey;
+}
+
+bool TLogInterface::IsOpenLogFile(const QString& path) const
+{
+    if (path.isEmpty() || FLogFolder.isEmpty() || FLogFileName.isEmpty())
+        return false;
+    return path == FullLogFileName() || LogFileKey(path) == OpenLogKey();
+}
+
 void TLogInterface::ReportEvent(const QString& text)
 {
     FLogEvent = text;
@@ -164,6 +182,8 @@ uint64_t TLogInterface::BeginLoad()
 {
     FTickTimeStart = vx::Clock::monotonicMs();
     LoadDXCCEntities();
+    // The folder may have been made or linked since the log was named.
+    FOpenLogKey.clear();
     FLogIsLoading = true;
     FLogEvent = QStringLiteral("Opening ") + FLogFileName;
     const uint64_t generation = ++FLoadGeneration;
@@ -280,7 +300,7 @@ QString TLogInterface::WriteRefusal() const
 {
     if (FLogIsLoading)
         return QStringLiteral("%1 is still loading").arg(FLogFileName);
-    if (FLoadedPath.isEmpty() || FLoadedPath != FullLogFileName())
+    if (!IsOpenLogFile(FLoadedPath))
         return QStringLiteral("No open Logbook");
     return FWritable ? QString() : FNotWritable;
 }
@@ -305,7 +325,7 @@ void TLogInterface::QueueRewrite(const QStringList& successTexts)
     ++FRewritesInFlight;
     const QString fileName = FLogFileName;
     auto guard = FGuard;
-    FWriter->Rewrite(FLoadedPath, FLogBook.Lines(),
+    FWriter->Rewrite(FLoadedPath, FLogBook.Snapshot(),
                      [this, guard, successTexts, fileName](const TLogFileWriter::TResult& r) {
                          const QString error = r.Ok ? QString() : QStringLiteral("Saving %1 failed: %2").arg(fileName, r.Error);
                          guard->Post([this, ok = r.Ok, error, successTexts] {

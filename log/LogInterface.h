@@ -111,6 +111,9 @@ public:
     bool NewLogFile();
     // "<LogFolder>/<LogFileName>".
     QString FullLogFileName() const;
+    // Whether a path names the file FullLogFileName names, however either is spelled (a
+    // folder setting ending in "/", a relative or linked folder, a path from a file list).
+    bool IsOpenLogFile(const QString& path) const;
     // Rewrites the whole file from a snapshot of LogBook taken now.  Refused with a status
     // text when no log is open for writing; deferred until a running load has finished.
     void SaveLog();
@@ -200,9 +203,12 @@ public:
     QString MessageParser(const QString& TextToSend) const;
 
     // ---- Properties --------------------------------------------------------------------
-    // Lines of the open log, sorted, without the header.  Read-only for others: changes go
+    // Lines of the open log, sorted, without the header: a copy of them all.  Changes go
     // through the operations here so that the index and the row handles stay right.
-    const QStringList& LogBook() const { return FLogBook.Lines(); }
+    QStringList LogBook() const { return FLogBook.Lines(); }
+    // The same lines for a worker thread: cheap to take, and the log goes on changing
+    // without copying them.
+    vx::loglines::TLineSnapshot LogBookSnapshot() const { return FLogBook.Snapshot(); }
     // The current line of a row's QSO; empty when it is gone.
     QString LineOfIndex(int32_t index) const { return FLogBook.LineOfHandle(index); }
     // Replaces one line by another (import and export paths), keeping the index right.
@@ -318,6 +324,9 @@ private:
     void RewriteDone(bool ok, const QString& error, const QStringList& successTexts);
     // Why the open log cannot be written now; empty when it can.
     QString WriteRefusal() const;
+    // The identity (LogFileKey) of FullLogFileName, worked out again when the settings name
+    // another file or a load begins.
+    QString OpenLogKey() const;
     bool IsOwnLine(const QString& line) const;
     std::pair<int, int> OwnRange() const;
     int InsertLine(const QString& line);
@@ -393,6 +402,9 @@ private:
     bool FWritable = false;
     QString FNotWritable;
     int FRewritesInFlight = 0;
+    // OpenLogKey's last answer and the path it was worked out for.
+    mutable QString FOpenLogKeyOf;
+    mutable QString FOpenLogKey;
 
     // Imports: the queue of logs, the file imported into them, and the changes made to the
     // lines of the open log since the running import read it.
@@ -402,7 +414,7 @@ private:
     QString FLastImportError;
     qint64 FImportStart = 0;
     struct TImportJournal {
-        QString Path; // the log the running import reads; empty when none runs
+        QString Key; // the identity of the log the running import reads; empty when none runs
         std::vector<std::pair<bool, QString>> Entries; // added (true) or removed line
     } FImportJournal;
 

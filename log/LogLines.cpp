@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -145,29 +146,99 @@ QString UpgradeLine(const QString& line)
     return record.QSOLine();
 }
 
+namespace {
+
+// Whether bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        // Eight plain ASCII bytes at a time: most of a log is.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if ((*p & 0xE0) == 0xC0) {
+            more = 1, c = *p & 0x1F, least = 0x80;
+        } else if ((*p & 0xF0) == 0xE0) {
+            more = 2, c = *p & 0x0F, least = 0x800;
+        } else if ((*p & 0xF8) == 0xF0) {
+            more = 3, c = *p & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+TLogEncoding LogFileEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TLogEncoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return TLogEncoding::Utf16;
+    return IsUtf8(bytes) ? TLogEncoding::Utf8 : TLogEncoding::Windows1252;
+}
+
+std::optional<QByteArray> EncodeCp1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes[i] = char(c);
+            continue;
+        }
+        const auto* high = std::find(std::cbegin(Cp1252High), std::cend(Cp1252High), c);
+        if (high == std::cend(Cp1252High))
+            return std::nullopt;
+        bytes[i] = char(0x80 + (high - std::cbegin(Cp1252High)));
+    }
+    return bytes;
+}
+
 TDecodedText DecodeLogFile(const QByteArray& bytes)
 {
     TDecodedText r;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        r.Text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    switch (LogFileEncoding(bytes)) {
+    case TLogEncoding::Utf8:
+        r.Text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
         return r;
-    }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    case TLogEncoding::Utf16: {
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         r.Text = utf16.decode(QByteArrayView(bytes).sliced(2));
         r.NeedsRewrite = true;
         return r;
     }
-    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        r.Text = QString::fromLatin1(bytes);
+    case TLogEncoding::Windows1252:
+        r.Text = DecodeCp1252(bytes);
+        r.NeedsRewrite = true;
         return r;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    r.Text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return r;
-    r.Text = DecodeCp1252(bytes);
-    r.NeedsRewrite = true;
     return r;
 }
 
@@ -409,34 +480,130 @@ uint64_t TLogLineList::NewStamp()
     return next.fetch_add(1);
 }
 
+namespace {
+// Lines per chunk: a change copies at most MaxChunk lines when a snapshot shares the chunk,
+// and a position is found among Count / FillChunk chunks.
+constexpr int MaxChunk = 2048;
+constexpr int FillChunk = MaxChunk / 2;
+} // namespace
+
+TLineSnapshot::TLineSnapshot(QStringList lines)
+    : FCount(lines.size())
+{
+    if (!lines.isEmpty())
+        FChunks.push_back(std::move(lines));
+}
+
+QStringList TLineSnapshot::ToList() const
+{
+    QStringList all;
+    all.reserve(FCount);
+    for (const QStringList& chunk : FChunks)
+        all.append(chunk);
+    return all;
+}
+
+QStringList TLogLineList::Lines() const
+{
+    return Snapshot().ToList();
+}
+
+TLineSnapshot TLogLineList::Snapshot() const
+{
+    TLineSnapshot s;
+    s.FChunks = FChunks;
+    s.FCount = Count();
+    return s;
+}
+
+std::pair<size_t, int> TLogLineList::Locate(int pos) const
+{
+    const size_t k = size_t(std::upper_bound(FEnds.cbegin(), FEnds.cend(), pos) - FEnds.cbegin());
+    return {k, k == 0 ? pos : pos - FEnds[k - 1]};
+}
+
+const QString& TLogLineList::At(int pos) const
+{
+    Q_ASSERT(pos >= 0 && pos < Count());
+    const auto [k, i] = Locate(pos);
+    return FChunks[k].at(i);
+}
+
+void TLogLineList::InsertLineAt(int pos, const QString& line)
+{
+    if (FChunks.empty()) {
+        FChunks.emplace_back(QStringList{line});
+        FEnds.push_back(1);
+        return;
+    }
+    // At the end of the list: into the last chunk.
+    auto [k, i] = pos == Count() ? std::pair<size_t, int>(FChunks.size() - 1, int(FChunks.back().size())) : Locate(pos);
+    QStringList& chunk = FChunks[k];
+    chunk.insert(i, line);
+    for (size_t j = k; j < FEnds.size(); ++j)
+        ++FEnds[j];
+    if (chunk.size() > MaxChunk) {
+        QStringList second = chunk.mid(FillChunk);
+        chunk.resize(FillChunk);
+        FChunks.insert(FChunks.begin() + qsizetype(k) + 1, std::move(second));
+        FEnds.insert(FEnds.begin() + qsizetype(k), FEnds[k] - int(FChunks[k + 1].size()));
+    }
+}
+
+void TLogLineList::RemoveLineAt(int pos)
+{
+    const auto [k, i] = Locate(pos);
+    FChunks[k].removeAt(i);
+    for (size_t j = k; j < FEnds.size(); ++j)
+        --FEnds[j];
+    if (FChunks[k].isEmpty()) {
+        FChunks.erase(FChunks.begin() + qsizetype(k));
+        FEnds.erase(FEnds.begin() + qsizetype(k));
+    }
+}
+
 int TLogLineList::LowerBound(QStringView text) const
 {
-    const auto it = std::lower_bound(FLines.cbegin(), FLines.cend(), text,
-                                     [](const QString& a, QStringView b) { return CompareLines(a, b) < 0; });
-    return int(it - FLines.cbegin());
+    const auto before = [](const QString& a, QStringView b) { return CompareLines(a, b) < 0; };
+    // The first chunk whose last line is not before text holds the place.
+    const auto chunk = std::partition_point(FChunks.cbegin(), FChunks.cend(),
+                                            [&](const QStringList& c) { return before(c.back(), text); });
+    if (chunk == FChunks.cend())
+        return Count();
+    const size_t k = size_t(chunk - FChunks.cbegin());
+    const auto it = std::lower_bound(chunk->cbegin(), chunk->cend(), text, before);
+    return (k == 0 ? 0 : FEnds[k - 1]) + int(it - chunk->cbegin());
 }
 
 int TLogLineList::Find(QStringView text) const
 {
     const int pos = LowerBound(text);
-    return (pos < Count() && LinesEqual(FLines[pos], text)) ? pos : -1;
+    return (pos < Count() && LinesEqual(At(pos), text)) ? pos : -1;
 }
 
 std::pair<int, int> TLogLineList::PrefixRange(QStringView prefix) const
 {
     const int first = LowerBound(prefix);
-    const auto it = std::partition_point(FLines.cbegin() + first, FLines.cend(),
-                                         [prefix](const QString& l) { return StartsWithIgnoringCase(l, prefix); });
-    return {first, int(it - FLines.cbegin())};
+    // The lines with the prefix follow one another from there.
+    int lo = first;
+    int hi = Count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (StartsWithIgnoringCase(At(mid), prefix))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return {first, lo};
 }
 
 int32_t TLogLineList::Insert(const QString& line)
 {
     const int pos = LowerBound(line);
-    if (pos < Count() && LinesEqual(FLines[pos], line))
+    if (pos < Count() && LinesEqual(At(pos), line))
         return -1;
     const int32_t handle = NewHandles(1);
-    FLines.insert(pos, line);
+    InsertLineAt(pos, line);
     FHandles.insert(pos, handle);
     FTags.insert(pos, FTagOf ? FTagOf(line) : 0);
     FLineOfHandle.insert(handle, line);
@@ -450,7 +617,7 @@ int32_t TLogLineList::Insert(const QString& line)
 void TLogLineList::RemoveAt(int pos)
 {
     FLineOfHandle.remove(FHandles[pos]);
-    FLines.removeAt(pos);
+    RemoveLineAt(pos);
     FHandles.removeAt(pos);
     FTags.removeAt(pos);
     Changed();
@@ -462,22 +629,22 @@ int TLogLineList::ReplaceAt(int pos, const QString& line)
     const int32_t handle = FHandles[pos];
     // Most edits (a QSL flag, a comment) leave the line between its neighbours: replacing it
     // in place keeps queueing every row of a big log from moving the whole list per QSO.
-    if ((pos == 0 || CompareLines(FLines[pos - 1], line) < 0) &&
-        (pos + 1 == Count() || CompareLines(line, FLines[pos + 1]) < 0)) {
-        FLines[pos] = line;
+    if ((pos == 0 || CompareLines(At(pos - 1), line) < 0) && (pos + 1 == Count() || CompareLines(line, At(pos + 1)) < 0)) {
+        const auto [k, i] = Locate(pos);
+        FChunks[k][i] = line;
         FTags[pos] = FTagOf ? FTagOf(line) : 0;
         FLineOfHandle.insert(handle, line);
         return pos;
     }
-    FLines.removeAt(pos);
+    RemoveLineAt(pos);
     FHandles.removeAt(pos);
     FTags.removeAt(pos);
     const int to = LowerBound(line);
-    if (to < Count() && LinesEqual(FLines[to], line)) {
+    if (to < Count() && LinesEqual(At(to), line)) {
         FLineOfHandle.remove(handle);
         return -1;
     }
-    FLines.insert(to, line);
+    InsertLineAt(to, line);
     FHandles.insert(to, handle);
     FTags.insert(to, FTagOf ? FTagOf(line) : 0);
     FLineOfHandle.insert(handle, line);
@@ -487,12 +654,22 @@ int TLogLineList::ReplaceAt(int pos, const QString& line)
 void TLogLineList::Assign(QStringList sortedLines)
 {
     Changed();
-    FLines = std::move(sortedLines);
-    const int n = Count();
-    // Room for the QSOs logged next, made here (on the loader's thread for a load): growing a
-    // big list moves all of it, too long for the moment a QSO is logged.
+    const int n = int(sortedLines.size());
+    FChunks.clear();
+    FEnds.clear();
+    FChunks.reserve(size_t(n / FillChunk + 1));
+    FEnds.reserve(size_t(n / FillChunk + 1));
+    for (int first = 0; first < n; first += FillChunk) {
+        // Room in each chunk for the QSOs logged next, made here (on the loader's thread for a
+        // load) and not at the moment a QSO is logged.
+        QStringList chunk;
+        chunk.reserve(FillChunk + FillChunk / 8);
+        chunk.append(sortedLines.mid(first, FillChunk));
+        FChunks.push_back(std::move(chunk));
+        FEnds.push_back(std::min(n, first + FillChunk));
+    }
+    // Growing the big arrays moves all of them, too long for the moment a QSO is logged.
     const qsizetype room = n + n / 16 + 64;
-    FLines.reserve(room);
     FHandles.reserve(room);
     FTags.reserve(room);
     const int32_t base = NewHandles(n);
@@ -501,7 +678,7 @@ void TLogLineList::Assign(QStringList sortedLines)
     FLineOfHandle.reserve(room);
     for (int i = 0; i < n; ++i) {
         FHandles[i] = base + i;
-        FLineOfHandle.insert(base + i, FLines[i]);
+        FLineOfHandle.insert(base + i, sortedLines[i]);
     }
     Retag();
 }
@@ -514,15 +691,19 @@ void TLogLineList::SetTagFunction(std::function<uint64_t(const QString&)> tagOf)
 
 void TLogLineList::Retag()
 {
-    FTags.resize(FLines.size());
-    for (qsizetype i = 0; i < FLines.size(); ++i)
-        FTags[i] = FTagOf ? FTagOf(FLines[i]) : 0;
+    FTags.resize(Count());
+    qsizetype pos = 0;
+    for (const QStringList& chunk : FChunks) {
+        for (const QString& line : chunk)
+            FTags[pos++] = FTagOf ? FTagOf(line) : 0;
+    }
 }
 
 void TLogLineList::Clear()
 {
     Changed();
-    FLines.clear();
+    FChunks.clear();
+    FEnds.clear();
     FHandles.clear();
     FTags.clear();
     FLineOfHandle.clear();

@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 class TLogRecord;
 
@@ -56,8 +58,13 @@ struct TDecodedText {
     bool NeedsRewrite = false;
 };
 TDecodedText DecodeLogFile(const QByteArray& bytes);
+// The encoding DecodeLogFile reads a file's bytes in.
+enum class TLogEncoding { Utf8, Utf16, Windows1252 };
+TLogEncoding LogFileEncoding(QByteArrayView bytes);
 // Windows-1252 text of bytes that are not UTF-8.
 QString DecodeCp1252(QByteArrayView bytes);
+// The Windows-1252 bytes of a text; none when it holds a character that encoding lacks.
+std::optional<QByteArray> EncodeCp1252(QStringView text);
 // Lines of a text, split at LF with a CR before it removed; empty lines are dropped.
 QStringList SplitTextLines(const QString& text);
 // The bytes of a whole log file: every line followed by CR LF, in UTF-8.
@@ -114,15 +121,46 @@ uint64_t CallTag(const QString& line, const QString& myCall);
 bool CallTagMatches(uint64_t tag, const QString& typed);
 
 // ---- The line list ---------------------------------------------------------------------
+// The lines of a log as they stood at one moment, for a thread that writes or counts them
+// while the log goes on changing.  The lines are shared in chunks with the list they were
+// taken from: taking the snapshot costs a reference per chunk, and a later change of the list
+// copies only the chunk it touches, never the whole log.
+class TLineSnapshot {
+public:
+    TLineSnapshot() = default;
+    // Lines of no list (an import's result, a test's lines).
+    explicit TLineSnapshot(QStringList lines);
+
+    qsizetype Count() const { return FCount; }
+    // Every line in order, in one list (a copy: for threads other than the GUI's).
+    QStringList ToList() const;
+    template <class F>
+    void ForEach(F&& f) const
+    {
+        for (const QStringList& chunk : FChunks) {
+            for (const QString& line : chunk)
+                f(line);
+        }
+    }
+
+private:
+    friend class TLogLineList;
+    std::vector<QStringList> FChunks;
+    qsizetype FCount = 0;
+};
+
 // The log's lines, sorted (CompareLines) and without duplicates.  Every line carries a
 // handle that names its QSO for as long as the QSO is in the list: replacing a line keeps
 // the handle, so rows handed out earlier still find their QSO after an edit, and a handle of
 // a line that is gone finds nothing (never another QSO).
 class TLogLineList {
 public:
-    const QStringList& Lines() const { return FLines; }
-    int Count() const { return int(FLines.size()); }
-    const QString& At(int pos) const { return FLines.at(pos); }
+    // A copy of every line, in order.
+    QStringList Lines() const;
+    // The lines as they are now, cheap to take and to keep (TLineSnapshot).
+    TLineSnapshot Snapshot() const;
+    int Count() const { return FEnds.empty() ? 0 : FEnds.back(); }
+    const QString& At(int pos) const;
     int32_t HandleAt(int pos) const { return FHandles.at(pos); }
 
     // Position of the line equal to text, or -1.
@@ -169,8 +207,15 @@ private:
     static uint64_t NewStamp();
     void Changed() { FStamp = NewStamp(); }
     void Retag();
+    // The chunk holding position pos and pos's place in it.
+    std::pair<size_t, int> Locate(int pos) const;
+    void InsertLineAt(int pos, const QString& line);
+    void RemoveLineAt(int pos);
 
-    QStringList FLines;
+    // The lines in chunks of at most MaxChunk, none empty; FEnds[k] is the number of lines in
+    // chunks 0 to k.  Snapshots share the chunks, so a change copies one chunk at the most.
+    std::vector<QStringList> FChunks;
+    std::vector<int> FEnds;
     QList<int32_t> FHandles;
     QList<uint64_t> FTags;
     std::function<uint64_t(const QString&)> FTagOf;

@@ -120,16 +120,17 @@ uint64_t TStatisticsThread::FieldsRead() const
 
 bool TStatisticsThread::Execute()
 {
+    FLines = FIn.Lines.ToList();
     PrepareRows();
     if (FResult.Rows.empty())
         return true;
     TLogRecord qso;
     const uint64_t fields = FieldsRead();
     // The newest QSOs first.
-    for (qsizetype i = FIn.Lines.size() - 1; i >= 0; --i) {
+    for (qsizetype i = FLines.size() - 1; i >= 0; --i) {
         if (i % CancelCheckLines == 0 && FCancelled && FCancelled->load(std::memory_order_relaxed))
             return false;
-        const QString& line = FIn.Lines.at(i);
+        const QString& line = FLines.at(i);
         if (!IsOwnLine(line))
             continue;
         qso.ExplodeQSOFields(line, fields);
@@ -247,7 +248,7 @@ void TStatisticsThread::AddVUCCGrids()
     TLogRecord qso;
     const uint64_t fields =
         Bit(LogField::Band) | Bit(LogField::GridSquare) | Bit(LogField::QSLSent) | Bit(LogField::QSLLoTWSent);
-    for (const QString& line : FIn.Lines) {
+    for (const QString& line : FLines) {
         if (!IsOwnLine(line))
             continue;
         qso.ExplodeQSOFields(line, fields);
@@ -572,7 +573,7 @@ void TLogStatisticsV2::RunStatistics()
     if (FLogInterface) {
         // Shared copies: later changes of the log detach from them and leave the run alone.
         in.MyCall = FLogInterface->MyCall();
-        in.Lines = FLogInterface->LogBook();
+        in.Lines = FLogInterface->LogBookSnapshot();
         in.Entities = FLogInterface->DXCCEntityList();
     }
     in.IOTA = FIOTAList;

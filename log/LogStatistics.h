@@ -12,6 +12,7 @@
 // one overtaken by a newer run or by Clear (the log it counted is not the one shown any more).
 
 #include "core/RCTypes.h"
+#include "log/LogLines.h"
 
 #include <QHash>
 #include <QList>
@@ -120,7 +121,7 @@ struct TStatisticsInput {
     TFilterQSLType FilterQSL = fqNone;
     bool DisplayAllRows = false;
     QString MyCall;
-    QStringList Lines;
+    vx::loglines::TLineSnapshot Lines;
     QList<TDXCCEntity> Entities;
     QList<TIOTA> IOTA;
     QStringList FFMA;
@@ -170,6 +171,7 @@ private:
     void AddBandMode(TQSOMode mode, TBand band);
 
     TStatisticsInput FIn;
+    QStringList FLines; // FIn's lines, taken into one list on the run's own thread
     std::shared_ptr<std::atomic<bool>> FCancelled;
     TStatisticsResult FResult;
     // Key rows by key name (upper case), for AddKeyName.

@@ -74,7 +74,7 @@ bool TFileSave::Open()
 {
     Discard();
     FError.clear();
-    FLast = 0;
+    FLast.reset();
     struct stat st {};
     const bool exists = ::stat(Native(FTarget).constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
@@ -93,8 +93,12 @@ bool TFileSave::Open()
         if (fd >= 0) {
             FFd = fd;
             FTemporary = name;
-            if (exists)
+            if (exists) {
+                // The group first: a change of group may clear the set-group bit the mode
+                // then puts back.  A group the user is not in stays the user's own.
+                (void)::fchown(fd, uid_t(-1), st.st_gid);
                 (void)::fchmod(fd, st.st_mode & 07777);
+            }
             return true;
         }
         if (errno != EEXIST)
@@ -147,6 +151,27 @@ bool TFileSave::Commit()
     if (::rename(Native(FTemporary).constData(), Native(FTarget).constData()) != 0)
         return FailErrno();
     FTemporary.clear();
+    return true;
+}
+
+bool TFileSave::Publish()
+{
+    if (FFd < 0)
+        return Fail(FError.isEmpty() ? QStringLiteral("the file is not open") : FError);
+    if (::rename(Native(FTemporary).constData(), Native(FTarget).constData()) != 0)
+        return FailErrno();
+    FTemporary.clear(); // the target now: never removed
+    return true;
+}
+
+bool TFileSave::Finish()
+{
+    if (FUnsynced && !Sync())
+        return false;
+    if (FFd < 0)
+        return Fail(FError.isEmpty() ? QStringLiteral("the file is not open") : FError);
+    if (::close(std::exchange(FFd, -1)) != 0)
+        return FailErrno();
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QSaveFile;
 
@@ -15,8 +16,9 @@ namespace vx {
 // leftover of a save a crash interrupted can be told from any file a person made; dropped
 // without Commit, the temporary file is removed.
 //
-// The target keeps its permissions; a new file gets the usual mode (0666 less the umask).  A
-// link is followed: the file it names is replaced, the link stays.
+// The target keeps its permissions and, where the user may set it, its group (a log shared
+// with a group stays shared); a new file gets the usual mode (0666 less the umask).  A link is
+// followed: the file it names is replaced, the link stays.
 class TFileSave {
 public:
     explicit TFileSave(const QString& path);
@@ -34,13 +36,19 @@ public:
     bool Sync();
     // Syncs what is not yet on the disk and renames the temporary file over the target.
     bool Commit();
+    // Renames the temporary file over the target at once, without waiting for the disk: for a
+    // writer that holds a lock of its own meanwhile.  What was written since the last Sync
+    // is put on the disk by Finish, called once that lock is let go.
+    bool Publish();
+    // After Publish: syncs what is not yet on the disk and closes the file.
+    bool Finish();
 
     // Why the last step failed.
     QString Error() const { return FError; }
     // The temporary file (empty before Open and after Commit).
     QString TemporaryPath() const { return FTemporary; }
-    // The last byte written, or 0 when nothing was.
-    char LastByte() const { return FLast; }
+    // The last byte written; none when nothing was (a written NUL is a byte like any other).
+    std::optional<char> LastByte() const { return FLast; }
 
 private:
     bool Fail(const QString& reason);
@@ -52,7 +60,7 @@ private:
     QString FError;
     int FFd = -1;
     bool FUnsynced = false;
-    char FLast = 0;
+    std::optional<char> FLast;
 };
 
 // Writes `bytes` to `path` through a temporary file and an atomic rename.  Returns an empty

@@ -45,7 +45,8 @@ TEST_F(LogFixture, AppendsSavesAndAnOpenInterleavedKeepEveryQSOOnce)
         EXPECT_EQ(lines.count(line), 1) << line.toStdString();
     EXPECT_EQ(lines.size(), 1 + existing.size() + added.size());
     // The list in memory holds the same QSOs, and so does a fresh load.
-    EXPECT_EQ(QSet<QString>(log->LogBook().cbegin(), log->LogBook().cend()),
+    const QStringList book = log->LogBook();
+    EXPECT_EQ(QSet<QString>(book.cbegin(), book.cend()),
               QSet<QString>(lines.cbegin() + 1, lines.cend()));
     ASSERT_TRUE(openAndWait());
     EXPECT_EQ(events.last(), "test.log open -- 250 QSO(s) for OWN1");
@@ -67,10 +68,10 @@ TEST(LogFileWriter, LaterSaveReplacesAQueuedEarlierOneAndAppendsStayOrdered)
         results.push_back(r.Ok);
         ++done;
     };
-    w.Rewrite(path, {"A"}, record);
+    w.Rewrite(path, vx::loglines::TLineSnapshot(QStringList{"A"}), record);
     ASSERT_TRUE(w.Append(path, "B").Ok);
-    w.Rewrite(path, {"A", "B", "C"}, record);
-    w.Rewrite(path, {"A", "B", "C", "D"}, record);
+    w.Rewrite(path, vx::loglines::TLineSnapshot(QStringList{"A", "B", "C"}), record);
+    w.Rewrite(path, vx::loglines::TLineSnapshot(QStringList{"A", "B", "C", "D"}), record);
     w.Flush();
     EXPECT_EQ(done.load(), 3);
     EXPECT_EQ(results, std::vector<bool>({true, true, true}));

@@ -1,6 +1,7 @@
 #include "platform/SaveFile.h"
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OtherGroup.h"
 #include "tests/support/PrivateMounts.h"
 
 #include <QDir>
@@ -152,6 +153,28 @@ TEST(SaveFile, TheReplacedFileKeepsItsModeAndALinkStaysALink)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(Read(fresh), QByteArray("through the link"));
     EXPECT_EQ(vx::RemoveSaveLeftovers(link), 0);
+}
+
+// A file shared with a group stays shared: the replacement keeps the group as well as the
+// mode, the set-group bit included.
+TEST(SaveFile, AGroupSharedFileKeepsItsGroupAndMode)
+{
+    const auto group = vxtest::OtherGroup();
+    if (!group)
+        GTEST_SKIP() << "no group other than the own one to give a file";
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.filePath("shared.log"));
+    ASSERT_EQ(vx::SaveFileAtomically(dir.filePath("shared.log"), "old"), QString());
+    ASSERT_EQ(::chown(file.constData(), uid_t(-1), *group), 0);
+    for (const mode_t mode : {mode_t(0660), mode_t(0640), mode_t(02660)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(file.constData(), mode), 0);
+        EXPECT_EQ(vx::SaveFileAtomically(dir.filePath("shared.log"), "new"), QString());
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, *group);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
 }
 
 // Only a plain file under a leftover's name is removed; a folder or a link under such a

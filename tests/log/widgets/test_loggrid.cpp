@@ -640,7 +640,7 @@ TEST_F(GridFixture, AQSOLoggedWhileAnImportWritesTheLogEndsUpInFileAndGrid)
 
     EXPECT_EQ(log->LogBook().size(), 4);
     EXPECT_EQ(fileLines().mid(1), log->LogBook());
-    EXPECT_TRUE(std::any_of(log->LogBook().cbegin(), log->LogBook().cend(),
-                            [](const QString& l) { return l.contains(";NEW1;"); }));
+    const QStringList book = log->LogBook();
+    EXPECT_TRUE(std::any_of(book.cbegin(), book.cend(), [](const QString& l) { return l.contains(";NEW1;"); }));
     EXPECT_EQ(column(LogColumn::Call), QStringList({"IMP1", "IMP2", "NEW1", "OLD1"}));
 }

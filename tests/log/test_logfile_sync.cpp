@@ -1,0 +1,96 @@
+// The writer never holds the file lock while the disk syncs: on a slow disk or a network
+// folder a sync takes long, and logging must not wait for it.
+#include "LogFixture.h"
+
+#include "log/LogFileWriter.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <dlfcn.h>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex SyncHookMutex;
+std::function<void()> BeforeSync;
+
+} // namespace
+
+// Every sync of this test program goes through here; a test may run something first.
+extern "C" int fsync(int fd)
+{
+    using TSync = int (*)(int);
+    static const auto real = reinterpret_cast<TSync>(::dlsym(RTLD_NEXT, "fsync"));
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(SyncHookMutex);
+        hook = BeforeSync;
+    }
+    if (hook)
+        hook();
+    return real(fd);
+}
+
+namespace {
+
+class SyncHook {
+public:
+    explicit SyncHook(std::function<void()> hook)
+    {
+        std::lock_guard lock(SyncHookMutex);
+        BeforeSync = std::move(hook);
+    }
+    ~SyncHook()
+    {
+        std::lock_guard lock(SyncHookMutex);
+        BeforeSync = nullptr;
+    }
+};
+
+} // namespace
+
+// At every sync of a rewrite a QSO is appended from another thread: each append is done
+// while the sync waits (none finds the lock taken), so every line, those appended in the
+// moment before the rename included, is in the file once.
+TEST(LogFileWriter, NoAppendWaitsForASync)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sync.log");
+    TLogFileWriter writer;
+    ASSERT_TRUE(writer.NewFile(path).Ok);
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QSOLine(QStringLiteral("DL%1AA").arg(i), "20240101", QStringLiteral("%1").arg(i, 6, 10, QChar('0')));
+
+    std::atomic<int> syncs{0};
+    std::atomic<int> blocked{0};
+    QStringList appended;
+    std::mutex appendedMutex;
+    {
+        SyncHook hook([&] {
+            const int n = ++syncs;
+            const QString line = QSOLine(QStringLiteral("K%1SYNC").arg(n), "20240102", "120000");
+            auto append = std::async(std::launch::async, [&writer, &path, line] { return writer.Append(path, line).Ok; });
+            if (append.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+                ++blocked; // the lock is held across this sync
+            if (append.get()) {
+                std::lock_guard lock(appendedMutex);
+                appended << line;
+            }
+        });
+        for (int round = 0; round < 3; ++round)
+            writer.Rewrite(path, vx::loglines::TLineSnapshot(lines), nullptr);
+        writer.Flush();
+    }
+    EXPECT_EQ(blocked.load(), 0) << "an append waited for the disk's sync";
+    EXPECT_GE(syncs.load(), 2);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList file = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_FALSE(appended.isEmpty());
+    for (const QString& line : lines + appended)
+        EXPECT_EQ(file.count(line), 1) << line.toStdString();
+    EXPECT_EQ(file.size(), 1 + lines.size() + appended.size());
+}
