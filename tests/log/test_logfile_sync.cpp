@@ -10,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,22 +69,33 @@ TEST(LogFileWriter, NoAppendWaitsForASync)
     std::atomic<int> blocked{0};
     QStringList appended;
     std::mutex appendedMutex;
+    // Appends that found the lock taken finish once it is let go; they are waited for last.
+    std::vector<std::thread> late;
     {
         SyncHook hook([&] {
             const int n = ++syncs;
             const QString line = QSOLine(QStringLiteral("K%1SYNC").arg(n), "20240102", "120000");
-            auto append = std::async(std::launch::async, [&writer, &path, line] { return writer.Append(path, line).Ok; });
-            if (append.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            auto done = std::make_shared<std::promise<void>>();
+            std::thread append([&, line, done] {
+                if (writer.Append(path, line).Ok) {
+                    std::lock_guard lock(appendedMutex);
+                    appended << line;
+                }
+                done->set_value();
+            });
+            if (done->get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+                append.join();
+            } else {
                 ++blocked; // the lock is held across this sync
-            if (append.get()) {
-                std::lock_guard lock(appendedMutex);
-                appended << line;
+                late.push_back(std::move(append));
             }
         });
         for (int round = 0; round < 3; ++round)
             writer.Rewrite(path, vx::loglines::TLineSnapshot(lines), nullptr);
         writer.Flush();
     }
+    for (std::thread& t : late)
+        t.join();
     EXPECT_EQ(blocked.load(), 0) << "an append waited for the disk's sync";
     EXPECT_GE(syncs.load(), 2);
     QFile f(path);
