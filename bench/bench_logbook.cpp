@@ -1,17 +1,35 @@
 // Logbook targets with a log of 200,000 QSOs (twenty years, all bands and modes, calls from
 // Debian's MASTER.SCP): load within 2 s, logging one QSO within 30 ms (also while the whole
-// log is being rewritten), the previous-QSO lookup for a typed two-letter prefix within 20 ms,
-// a grid filter within 50 ms.
+// log is being rewritten, and as the first QSO after a rewrite was asked for), within 50 ms
+// at the worst while rewrites run on a disk whose every sync takes 500 ms, the previous-QSO
+// lookup for a typed two-letter prefix within 20 ms, a grid filter within 50 ms.
 #include "bench/BenchLog.h"
 #include "bench/BenchTargets.h"
 #include "log/LogFileWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <dlfcn.h>
 #include <functional>
 #include <memory>
+#include <thread>
+
+// A slow disk or a network folder: while set, every sync of this program takes that long.
+static std::atomic<int> SyncDelayMs{0};
+
+extern "C" int fsync(int fd)
+{
+    using TSync = int (*)(int);
+    static const auto real = reinterpret_cast<TSync>(::dlsym(RTLD_NEXT, "fsync"));
+    if (const int ms = SyncDelayMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return real(fd);
+}
 
 namespace {
 
@@ -94,6 +112,84 @@ void BM_AddQSOWhileRewriting(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AddQSOWhileRewriting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The first QSO logged right after a rewrite was asked for: the rewrite's snapshot of the
+// lines must not make this insert copy the whole log.
+void BM_FirstQSOAfterRewriteRequest(benchmark::State& state)
+{
+    TBigLog& big = Big();
+    TLogRecord r;
+    std::vector<double> runs;
+    int n = 0;
+    for (auto _ : state) {
+        big.Log.SaveLog();
+        r.Clear();
+        r.SetQSODateAsString("20240103");
+        r.SetTimeOnAsString(QStringLiteral("%1").arg(n++ % 86400, 6, 10, QChar('0')));
+        r.SetCall(big.NextCall());
+        r.SetBandAsString("40m");
+        r.SetModeAsString("SSB");
+        QElapsedTimer timer;
+        timer.start();
+        if (!big.Log.AddQSO(r))
+            state.SkipWithError("AddQSO failed");
+        runs.push_back(timer.nsecsElapsed() / 1e6);
+        state.SetIterationTime(runs.back() / 1e3);
+        big.Log.WaitForWriter();
+    }
+    Checks.push_back([runs] {
+        Targets.Times("The first QSO logged after a rewrite request (GUI time)", runs, 30, TBenchTargets::Median);
+    });
+}
+BENCHMARK(BM_FirstQSOAfterRewriteRequest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A disk whose every sync takes 500 ms: QSOs are logged every 25 ms while three whole
+// rewrites run; no AddQSO waits for a sync, and afterwards every line is in the file once.
+void BM_AddQSOWithSlowSync(benchmark::State& state)
+{
+    TBigLog& big = Big();
+    TLogRecord r;
+    std::vector<double> runs;
+    int n = 0;
+    SyncDelayMs = 500;
+    for (auto _ : state) {
+        for (int rewrite = 0; rewrite < 3; ++rewrite) {
+            big.Log.SaveLog();
+            for (int i = 0; i < 60; ++i) {
+                r.Clear();
+                r.SetQSODateAsString("20240104");
+                r.SetTimeOnAsString(QStringLiteral("%1").arg(n++ % 86400, 6, 10, QChar('0')));
+                r.SetCall(big.NextCall());
+                r.SetBandAsString("17m");
+                r.SetModeAsString("FT8");
+                QElapsedTimer timer;
+                timer.start();
+                if (!big.Log.AddQSO(r))
+                    state.SkipWithError("AddQSO failed");
+                runs.push_back(timer.nsecsElapsed() / 1e6);
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                QCoreApplication::processEvents();
+            }
+        }
+        big.Log.WaitForWriter();
+    }
+    SyncDelayMs = 0;
+    // The file: the header, then every line of the list once.
+    QFile f(big.Log.FullLogFileName());
+    QStringList file;
+    if (f.open(QIODevice::ReadOnly))
+        file = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList book = big.Log.LogBook();
+    const QSet<QString> unique(file.cbegin(), file.cend());
+    const auto inFile = std::count_if(book.cbegin(), book.cend(), [&unique](const QString& l) { return unique.contains(l); });
+    Checks.push_back([runs, lines = file.size(), unique = unique.size(), inFile, qsos = book.size()] {
+        Targets.Times("Logging while rewrites run, every sync 500 ms (GUI time)", runs, 50, TBenchTargets::Worst);
+        Targets.Count("Lines in the file after them, the header included", lines, qsos + 1);
+        Targets.Count("Lines in the file once", unique, lines);
+        Targets.Count("QSOs of the list in the file", inFile, qsos);
+    });
+}
+BENCHMARK(BM_AddQSOWithSlowSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Typing a call: the entry panel looks up the previous QSOs from the second character on.
 void BM_PreviousQSOLookup(benchmark::State& state)
