@@ -226,8 +226,9 @@ TEST(ADIFReader, CountsEndingOnAFieldBoundaryHoldTheWholeValue)
          {{LogField::Comment, "was <NAME:9>Pete"}, {LogField::Name, "Anna"}}},
         {"NameRunningIntoTheNext", "<COMMENT:15>note <NAME:9>Al <NAME:5>Peter",
          {{LogField::Comment, "note <NAME:9>Al"}, {LogField::Name, "Peter"}}},
-        {"CallCutShort", "<NOTES:10><CALL:4>AB", {{LogField::Notes, "<CALL:4>AB"}, {LogField::Call, nullptr}}},
-        {"CallWithoutValue", "<NOTES:13>text <CALL:4>", {{LogField::Notes, "text <CALL:4>"}, {LogField::Call, nullptr}}},
+        // The record's own call comes first: a call inside would be no value of its own.
+        {"CallCutShort", "<NOTES:10><CALL:4>AB", {{LogField::Notes, "<CALL:4>AB"}, {LogField::Call, "AA1A"}}},
+        {"CallWithoutValue", "<NOTES:13>text <CALL:4>", {{LogField::Notes, "text <CALL:4>"}, {LogField::Call, "AA1A"}}},
         {"QTHCutShort", "<NOTES:17><QTH:10>Elsewhere", {{LogField::Notes, "<QTH:10>Elsewhere"}, {LogField::QTH, nullptr}}},
         {"CountedInCharacters", "<NOTES:15><QTH:9>Montr\xc3\xa9" "al",
          {{LogField::Notes, "<QTH:9>Montr\xc3\xa9" "al"}, {LogField::QTH, nullptr}}},
@@ -242,10 +243,6 @@ TEST(ADIFReader, CountsEndingOnAFieldBoundaryHoldTheWholeValue)
             ASSERT_EQ(r.Records.size(), 2) << record.toStdString();
             const TADIFRecord& a = r.Records[0];
             for (const auto& [field, value] : c.values) {
-                if (field == LogField::Call && !value) {
-                    EXPECT_EQ(a.Values[field], "AA1A") << record.toStdString();
-                    continue;
-                }
                 EXPECT_EQ(a.Present[field], value != nullptr) << record.toStdString() << " field " << field;
                 if (value) {
                     EXPECT_EQ(a.Values[field], QString::fromUtf8(value)) << record.toStdString() << " field " << field;
