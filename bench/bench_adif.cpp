@@ -381,8 +381,11 @@ void BM_DamagedShapes(benchmark::State& state)
         }
         // Lengths past the end and no <EOR>: no record.  The one long record is read as one.
         for (int size = 0; size < DamageSizes; ++size) {
-            Targets.Count("Records of the shrinking lengths", DamageRuns[1][Shrinking][size].Records, 0);
-            Targets.Count("Records of the lengths ending in a short field", DamageRuns[1][ShortFieldEnd][size].Records, 1);
+            const QString tags = QString::number(8000 * DamageScales[size]);
+            Targets.Count(("Records of " + tags + " shrinking lengths").toStdString(),
+                          DamageRuns[1][Shrinking][size].Records, 0);
+            Targets.Count(("Records of " + tags + " lengths ending in a short field").toStdString(),
+                          DamageRuns[1][ShortFieldEnd][size].Records, 1);
         }
     });
 }
