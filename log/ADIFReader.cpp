@@ -537,7 +537,8 @@ QString TADIFReader::TakeValue(qsizetype index, bool keep, qint64& resume, qint6
     const qint64 length = tag.Length();
     const qint64 eCp = tag.ValueEndCp;
     const qint64 capCp = tag.EndCp() + MaxValueLength;
-    // Nothing beyond the value's end, or the cap, is looked at for its outcome.
+    // The scan goes as far as the value's end or the cap; only the boundary test looks past it,
+    // at the white space and the tag that follow.
     ScanOn(std::min(eCp, capCp), std::numeric_limits<qint64>::max());
     const bool withinCap = eCp <= capCp;
     const bool pastEnd = FScanCp < std::min(eCp, capCp);
