@@ -4,10 +4,13 @@
 // QSO meanwhile within 30 ms of GUI time, also while the import's result is written and
 // loaded; 100,000 records merged into a 200,000-QSO log within 10 s; an ADIF export of
 // 200,000 QSOs within 1 s, every QSO of the log in it; 16,000 records whose lengths are
-// overstated read within 5 times the time of the same records counted right.  The 200,000-
+// overstated read within 5 times the time of the same records counted right; two shapes of
+// damaged lengths (lengths shrinking past the end of the file, lengths ending inside a short
+// field's value) read within 10 times a file of the same size counted right, at four sizes from
+// 136 KB to 6 MB.  The 200,000-
 // record import is printed beside the reader's own time for the same file.
-// Logging meanwhile, the overstated lengths and the export's record count are checked at the
-// end of the run; the exit code is 1 when one is missed.
+// Logging meanwhile, the overstated and damaged lengths and the export's record count are
+// checked at the end of the run; the exit code is 1 when one is missed.
 #include "bench/BenchData.h"
 #include "bench/BenchTargets.h"
 #include "bench/BenchWait.h"
@@ -268,6 +271,130 @@ void BM_ParseLengths(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParseLengths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Damaged lengths of two shapes, each against a file of the same size whose lengths are right,
+// at 8,000 tags and 2, 4 and 32 times as many (136 KB to 6 MB): reading stays linear in the
+// file's size whatever the lengths say.
+//  - Shrinking: "<COMMENT:9000000><COMMENT:8999980>..." with no <EOR>: every length runs past
+//    the end of the file.
+//  - ShortFieldEnd: one record of fields whose lengths end, in turn, inside the values of the two
+//    short fields at its end ("<NAME:4>abcd <QTH:4>wxyz <EOR>").
+// Each size is held to 10 times the right lengths of its size; the times of the sizes are
+// printed side by side, and each shape's records are counted.
+enum TDamage { RightLengths, Shrinking, ShortFieldEnd };
+constexpr int DamageScales[] = {1, 2, 4, 32};
+constexpr int DamageSizes = int(std::size(DamageScales));
+
+QByteArray DamagedFile(TDamage shape, int tags, qsizetype size)
+{
+    QByteArray bytes = "Generated for the benchmark\r\n<PROGRAMID:5>bench <EOH>\r\n";
+    if (shape == Shrinking) {
+        for (int k = 0; k < tags; ++k)
+            bytes += "<COMMENT:" + QByteArray::number(9000000 - 20 * k) + ">";
+        return bytes;
+    }
+    if (shape == ShortFieldEnd) {
+        // Every field is "<COMMENT:nnnnnnn>abcde " (zero-padded lengths, 23 bytes); the
+        // lengths of even fields end inside NAME's value, those of odd ones inside QTH's.
+        const QByteArray tail = "<NAME:4>abcd <QTH:4>wxyz <EOR>\r\n";
+        const qsizetype field = 23;
+        const qsizetype start = bytes.size();
+        const qsizetype inName = start + tags * field + 10;
+        const qsizetype inQTH = start + tags * field + 23;
+        for (int k = 0; k < tags; ++k) {
+            const qsizetype valueStart = start + k * field + 17;
+            const qsizetype end = k % 2 == 0 ? inName : inQTH;
+            bytes += "<COMMENT:" + QByteArray::number(end - valueStart).rightJustified(7, '0') + ">abcde ";
+        }
+        return bytes + tail;
+    }
+    // Right lengths: QSO records up to the given size.
+    const QByteArray record = "<CALL:6>DL1ABC <QSO_DATE:8>20240101 <COMMENT:11>tnx fer QSO <EOR>\r\n";
+    bytes.reserve(size + record.size());
+    while (bytes.size() < size)
+        bytes += record;
+    return bytes;
+}
+
+struct TDamageRuns {
+    std::vector<double> Ms;
+    qsizetype Bytes = 0;
+    int Records = 0;
+};
+// By what is read (right lengths or the shape), the damaged shape and the size.
+TDamageRuns DamageRuns[2][3][DamageSizes];
+
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_DamagedShapes(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const TDamage shape = TDamage(state.range(0));
+    const bool damaged = state.range(1) != 0;
+    const int size = int(state.range(2));
+    const QByteArray bad = DamagedFile(shape, 8000 * DamageScales[size], 0);
+    const QByteArray bytes = damaged ? bad : DamagedFile(RightLengths, 0, bad.size());
+    const QString file = dir.filePath(QStringLiteral("damaged-%1-%2-%3.adi").arg(shape).arg(damaged).arg(size));
+    if (!QFileInfo::exists(file))
+        WriteFile(file, bytes);
+    TDamageRuns& runs = DamageRuns[damaged][shape][size];
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        runs.Records = ReadAll(file);
+        runs.Ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    runs.Bytes = bytes.size();
+    state.counters["KB"] = bytes.size() / 1e3;
+    state.counters["records"] = runs.Records;
+    if (shape != ShortFieldEnd || !damaged || size != DamageSizes - 1)
+        return;
+    Checks.push_back([] {
+        for (TDamage s : {Shrinking, ShortFieldEnd}) {
+            const char* name = s == Shrinking ? "Lengths shrinking past the end of the file"
+                                              : "Lengths ending inside a short field's value";
+            QStringList sizes;
+            for (int size = 0; size < DamageSizes; ++size) {
+                const TDamageRuns& right = DamageRuns[0][s][size];
+                const TDamageRuns& bad = DamageRuns[1][s][size];
+                if (right.Ms.empty() || bad.Ms.empty()) {
+                    Targets.Fail(std::string(name) + ": not run at every size, or without right lengths");
+                    return;
+                }
+                // Below half a millisecond a figure is mostly the file's opening.
+                Targets.Times(QStringLiteral("%1, %2 KB (10x right lengths)")
+                                  .arg(QLatin1String(name))
+                                  .arg(bad.Bytes / 1000)
+                                  .toStdString(),
+                              bad.Ms, 10 * std::max(MedianOf(right.Ms), 0.5), TBenchTargets::Median);
+                sizes << QStringLiteral("%1 tags %2 ms (right lengths %3 ms)")
+                             .arg(8000 * DamageScales[size])
+                             .arg(MedianOf(bad.Ms), 0, 'f', 1)
+                             .arg(MedianOf(right.Ms), 0, 'f', 1);
+            }
+            std::printf("  %s: %s\n", name, qPrintable(sizes.join(QStringLiteral(", "))));
+            std::fflush(stdout);
+        }
+        // Lengths past the end and no <EOR>: no record.  The one long record is read as one.
+        for (int size = 0; size < DamageSizes; ++size) {
+            const QString tags = QString::number(8000 * DamageScales[size]);
+            Targets.Count(("Records of " + tags + " shrinking lengths").toStdString(),
+                          DamageRuns[1][Shrinking][size].Records, 0);
+            Targets.Count(("Records of " + tags + " lengths ending in a short field").toStdString(),
+                          DamageRuns[1][ShortFieldEnd][size].Records, 1);
+        }
+    });
+}
+BENCHMARK(BM_DamagedShapes)
+    ->ArgNames({"shape", "damaged", "size"})
+    ->ArgsProduct({{Shrinking, ShortFieldEnd}, {0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(7);
 
 // The 200,000-record file: the reader alone, and an import into an empty log to OnLogImport
 // (the GUI thread asleep in its event loop meanwhile), printed side by side at the end.

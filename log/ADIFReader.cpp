@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace vx::adif {
@@ -15,12 +16,17 @@ namespace vx::adif {
 namespace {
 
 constexpr qint64 ChunkBytes = qint64(1) << 20;
+// How far the scan reads on when the reader has used up what it found.
+constexpr qint64 ScanAhead = qint64(1) << 12;
 // Header text kept for the kind checks; a header is a few lines.
 constexpr qsizetype HeaderKeep = qsizetype(1) << 20;
 // A data specifier is "<", a name, ":", digits, optionally ":" and a type, ">".
 constexpr qsizetype MaxNameLength = 128;
 constexpr int MaxDigits = 18;
 constexpr int MaxTypeLength = 16;
+static_assert(1 + MaxNameLength + 1 + MaxDigits + 1 + MaxTypeLength + 1 < 256, "a tag's length fits a byte");
+// White space before a tag counted as far as a boundary may need it.
+constexpr qint64 MaxBlank = qint64(1) << 30;
 
 bool IsNameChar(char16_t c)
 {
@@ -139,39 +145,36 @@ bool TADIFReader::Open(const QString& path)
     // Header: everything up to <EOH>, read specifier by specifier (PROGRAMID names the kind of
     // file).
     QStringList programIds;
-    TTag tag;
     FInHeader = true;
-    qsizetype scan = FPos;
     for (;;) {
-        if (scan - FPos > HeaderKeep)
-            scan -= KeepHeaderText(scan);
-        const qsizetype lt = NextTag(scan, tag);
-        if (lt < 0) {
-            KeepHeaderText(FBuf.size());
+        Compact(false);
+        bool isEnd = false;
+        qsizetype index = 0;
+        if (!NextItem(isEnd, index)) {
+            Advance(FScan, FScanCp);
             break;
         }
-        if (!tag.HasLength) {
-            if (NameIs(tag, "EOH")) {
-                const qsizetype end = tag.End - KeepHeaderText(lt);
-                FPos = end;
-                FHeaderFound = true;
-                break;
-            }
-            scan = tag.End;
-            continue;
+        if (isEnd) {
+            const TItem end = FEnds[index];
+            Advance(end.Pos, end.PosCp);
+            FPos = end.End();
+            FPosCp = end.EndCp();
+            FHeaderFound = true;
+            break;
         }
-        qsizetype resume = 0;
+        const bool programId = NameIs(FFields[index], "PROGRAMID");
+        qint64 resume = 0;
+        qint64 resumeCp = 0;
         bool broken = false;
-        const bool programId = NameIs(tag, "PROGRAMID");
-        const QString value = TakeValue(tag, programId, resume, broken);
+        const QString value = TakeValue(index, programId, resume, resumeCp, broken);
         if (programId)
             programIds << value;
-        scan = resume;
+        Advance(resume, resumeCp);
     }
     FInHeader = false;
-    FEndAt = -1;
     if (!FError.isEmpty())
         return false;
+    StartRecords();
 
     if (programIds.contains(QStringLiteral("LoTW"))) {
         FKind = TFileKind::LoTWReport;
@@ -225,31 +228,61 @@ bool TADIFReader::Refill()
     return true;
 }
 
-qsizetype TADIFReader::Compact(bool force)
+void TADIFReader::Compact(bool force)
 {
-    if (FPos == 0 || (!force && FPos < FBuf.size() && FPos < ChunkBytes))
-        return 0;
-    const qsizetype removed = FPos;
+    const qsizetype removed = qsizetype(FPos - FBase);
+    if (removed == 0 || (!force && removed < FBuf.size() && removed < ChunkBytes))
+        return;
     // Moved down in place rather than removed from the front: room freed at the front of a
     // string is not used again for appends, so the buffer would be allocated anew each time.
     char16_t* data = reinterpret_cast<char16_t*>(FBuf.data());
     std::memmove(data, data + removed, (FBuf.size() - removed) * sizeof(char16_t));
     FBuf.truncate(FBuf.size() - removed);
-    FPos = 0;
-    FEndAt = -1;
-    return removed;
+    FBase = FPos;
+
+    const auto before = [this](const TItem& item) { return item.Pos < FPos; };
+    const auto fields = std::partition_point(FFields.begin(), FFields.end(), before);
+    if (fields != FFields.begin()) {
+        FFields.erase(FFields.begin(), fields);
+        FReachValid = false;
+    }
+    FEnds.erase(FEnds.begin(), std::partition_point(FEnds.begin(), FEnds.end(), before));
+    FFieldHead = 0;
+    FEndHead = 0;
+    const auto pairs = std::lower_bound(FPairs.begin(), FPairs.end(), FPosCp);
+    FPairsDropped += pairs - FPairs.begin();
+    FPairs.erase(FPairs.begin(), pairs);
 }
 
-qsizetype TADIFReader::KeepHeaderText(qsizetype upTo)
+void TADIFReader::StartRecords()
 {
-    const qsizetype room = HeaderKeep - FHeaderText.size();
-    if (room > 0)
-        FHeaderText += QStringView(FBuf).mid(FPos, std::min(upTo - FPos, room));
-    FPos = upTo;
-    return Compact(true);
+    // The scan classed what it found after <EOH> by the header's end tag: scan it again.
+    FFields.clear();
+    FEnds.clear();
+    FFields.reserve(1024);
+    FEnds.reserve(256);
+    FFieldHead = 0;
+    FEndHead = 0;
+    FReachValid = false;
+    FPairs.erase(std::lower_bound(FPairs.begin(), FPairs.end(), FPosCp), FPairs.end());
+    FScan = FPos;
+    FScanCp = FPosCp;
+    FLastNonBlank = FPos - 1;
+    Compact(true);
 }
 
-TADIFReader::TParse TADIFReader::ParseSpec(qsizetype at, TTag& tag)
+void TADIFReader::Advance(qint64 pos, qint64 cp)
+{
+    if (FInHeader) {
+        const qsizetype room = HeaderKeep - FHeaderText.size();
+        if (room > 0)
+            FHeaderText += QStringView(FBuf).mid(qsizetype(FPos - FBase), std::min<qint64>(pos - FPos, room));
+    }
+    FPos = pos;
+    FPosCp = cp;
+}
+
+TADIFReader::TParse TADIFReader::ParseSpec(qsizetype at, TTag& tag) const
 {
     const QStringView buf(FBuf);
     const qsizetype n = buf.size();
@@ -299,164 +332,291 @@ TADIFReader::TParse TADIFReader::ParseSpec(qsizetype at, TTag& tag)
     return TParse::Yes;
 }
 
-qsizetype TADIFReader::NextTag(qsizetype from, TTag& tag)
+bool TADIFReader::TextEnded() const
 {
-    for (;;) {
-        const qsizetype lt = FBuf.indexOf(QLatin1Char('<'), from);
-        if (lt < 0) {
-            if (FEof || !FError.isEmpty())
-                return -1;
-            // Nothing here can start a specifier: let it go before reading on.
-            if (FInHeader) {
-                KeepHeaderText(FBuf.size());
-            } else {
-                FPos = FBuf.size();
-                Compact(true);
-            }
-            from = FBuf.size();
-            Refill();
-            continue;
-        }
-        switch (ParseSpec(lt, tag)) {
-        case TParse::Yes: return lt;
-        case TParse::No: from = lt + 1; break;
-        case TParse::NeedMore: Refill(); from = lt; break;
-        }
-    }
+    return FEof && FScan >= FBase + FBuf.size();
 }
 
-QString TADIFReader::TakeValue(const TTag& tag, bool keep, qsizetype& resume, bool& broken)
+void TADIFReader::ScanBuffered(qint64 cp, qint64 nonBlank)
 {
-    const char* endName = FInHeader ? "EOH" : "EOR";
-    const qint64 length = tag.Length;
-    qsizetype i = tag.End;
-    qint64 taken = 0;
-    // The first data specifier with a length inside the value: where a miscounted value ends.
-    qsizetype field = -1;
-    qint64 takenAtField = 0;
-    // Inside the value of a field that lies wholly inside this one: where that value ends.
-    // Tags in it are its data, not ours; only an end tag still counts.
-    qint64 innerEnd = -1;
-    // An end tag that the length runs over or ends inside: the length was miscounted.
-    qsizetype end = -1;
-    bool endCut = false;
-    enum class TOutcome { Whole, Miscount, PastEof, Capped } outcome = TOutcome::Whole;
-
-    // The outcome is settled by the first of: the length used up (whole), a tag the length
-    // cuts through, an end tag it runs over, the end of the file, the value cap.  Nothing
-    // after that point is looked at, so a length of a million costs no more than the record.
-    for (;;) {
-        if (taken >= length)
-            break;
-        if (i - tag.End >= MaxValueLength) {
-            outcome = TOutcome::Capped;
-            break;
-        }
-        if (i >= FBuf.size()) {
-            if (!Refill()) {
-                outcome = TOutcome::PastEof;
+    const char16_t* d = reinterpret_cast<const char16_t*>(FBuf.constData());
+    const qsizetype n = FBuf.size();
+    const QLatin1StringView endName(FInHeader ? "EOH" : "EOR");
+    qsizetype i = qsizetype(FScan - FBase);
+    qint64 c = FScanCp;
+    qint64 lastNonBlank = FLastNonBlank;
+    while (i < n && c < cp && lastNonBlank < nonBlank) {
+        // Plain text up to the next "<" or surrogate: one unit, one code point each.
+        const qsizetype run = i + std::min<qint64>(n - i, cp - c);
+        const qsizetype from = i;
+        for (; i < run; ++i) {
+            const char16_t ch = d[i];
+            if (ch == u'<' || (ch & 0xFC00) == 0xD800)
                 break;
-            }
-            continue;
-        }
-        // An end tag known to lie ahead that the rest of the length reaches past (code points
-        // never outnumber UTF-16 units): a miscount that stops at the field already found,
-        // whatever lies between.
-        if (field >= 0 && FEndAt >= i && FEndFrom <= i && FEndAt - tag.End < MaxValueLength &&
-            length - taken > FEndClose - i) {
-            outcome = TOutcome::Miscount;
-            break;
-        }
-        const QChar c = FBuf[i];
-        if (c == u'<') {
-            TTag next;
-            const TParse p = ParseSpec(i, next);
-            if (p == TParse::NeedMore) {
-                Refill();
-                continue;
-            }
-            if (p == TParse::Yes) {
-                // Tags are ASCII: their characters are code points.
-                const qint64 specLength = next.End - i;
-                if (!next.HasLength && NameIs(next, endName)) {
-                    FEndFrom = tag.End;
-                    FEndAt = i;
-                    FEndClose = next.End;
-                    if (taken + specLength != length) {
-                        // Running over the record's end, or ending inside it.
-                        end = i;
-                        endCut = taken + specLength > length;
-                        outcome = TOutcome::Miscount;
-                        break;
-                    }
-                    // The value ends with the end tag: it lies wholly inside and is data.
-                } else if (next.HasLength && innerEnd < 0) {
-                    if (field < 0) {
-                        field = i;
-                        takenAtField = taken;
-                    }
-                    if (next.Length > length - taken - specLength) {
-                        // The length ends inside this field or its value.
-                        outcome = TOutcome::Miscount;
-                        break;
-                    }
-                    // A field wholly inside the value: data, its value included.
-                    taken += specLength;
-                    i = next.End;
-                    innerEnd = taken + next.Length;
-                    if (taken >= innerEnd)
-                        innerEnd = -1;
-                    continue;
+            if (ch > 0x20) {
+                lastNonBlank = FBase + i;
+                if (lastNonBlank >= nonBlank) {
+                    ++i;
+                    break;
                 }
             }
         }
-        i += (c.isHighSurrogate() && i + 1 < FBuf.size() && FBuf[i + 1].isLowSurrogate()) ? 2 : 1;
-        ++taken;
-        if (innerEnd >= 0 && taken >= innerEnd)
-            innerEnd = -1;
-    }
-
-    qsizetype stop = i;
-    broken = false;
-    switch (outcome) {
-    case TOutcome::Whole:
-        break;
-    case TOutcome::Miscount:
-    case TOutcome::PastEof:
-        if (field >= 0) {
-            // The next field began inside: CR LF or UTF-8 bytes counted, which at most
-            // quadruples a length.  Anything beyond that is no miscount but a broken length.
-            stop = field;
-            broken = length > 4 * takenAtField;
-        } else if (end >= 0) {
-            // Ending inside the record's end is CR LF counted for LF: the record ends there.
-            // Running over it, the record cannot be trusted; the next one begins at that end.
-            stop = end;
-            broken = !endCut;
-        } else {
-            broken = true;
+        c += i - from;
+        if (i >= run || lastNonBlank >= nonBlank)
+            continue;
+        const char16_t ch = d[i];
+        if (ch == u'<') {
+            TTag tag;
+            const TParse p = ParseSpec(i, tag);
+            if (p == TParse::NeedMore)
+                break;
+            if (p == TParse::No) {
+                lastNonBlank = FBase + i;
+                ++i;
+                ++c;
+                continue;
+            }
+            // Tags are ASCII: their units are code points.
+            TItem item;
+            item.Pos = FBase + i;
+            item.PosCp = c;
+            item.Blank = qint32(std::min<qint64>(item.Pos - (lastNonBlank + 1), MaxBlank));
+            item.TagLength = quint8(tag.End - i);
+            item.NameLength = quint8(tag.NameLength);
+            if (tag.HasLength) {
+                item.ValueEndCp = item.EndCp() + tag.Length;
+                FFields.push_back(item);
+            } else if (NameEquals(QStringView(d + tag.NameStart, tag.NameLength), endName)) {
+                item.ValueEndCp = item.EndCp();
+                FEnds.push_back(item);
+            }
+            c = item.EndCp();
+            lastNonBlank = FBase + tag.End - 1;
+            i = tag.End;
+            continue;
         }
-        break;
-    case TOutcome::Capped:
-        broken = true;
-        break;
+        // A high surrogate: one code point in two units with the low one after it, which may be
+        // unread yet.
+        if (i + 1 >= n && !FEof)
+            break;
+        if (i + 1 < n && (d[i + 1] & 0xFC00) == 0xDC00) {
+            FPairs.push_back(c);
+            lastNonBlank = FBase + i + 1;
+            i += 2;
+        } else {
+            lastNonBlank = FBase + i;
+            ++i;
+        }
+        ++c;
+    }
+    FScan = FBase + i;
+    FScanCp = c;
+    FLastNonBlank = lastNonBlank;
+}
+
+bool TADIFReader::ScanOn(qint64 cp, qint64 nonBlank)
+{
+    for (;;) {
+        ScanBuffered(cp, nonBlank);
+        if (FScanCp >= cp || FLastNonBlank >= nonBlank)
+            return true;
+        if (TextEnded())
+            return false;
+        // At the end of what was read, or at a tag or character the rest of which is unread.
+        Refill();
+    }
+}
+
+bool TADIFReader::NextItem(bool& isEnd, qsizetype& index)
+{
+    for (;;) {
+        while (FFieldHead < qsizetype(FFields.size()) && FFields[FFieldHead].Pos < FPos)
+            ++FFieldHead;
+        while (FEndHead < qsizetype(FEnds.size()) && FEnds[FEndHead].Pos < FPos)
+            ++FEndHead;
+        // What the reader has passed goes once it is most of a list, so the lists stay as short
+        // as what the scan found ahead.
+        if (FFieldHead >= 1024 && FFieldHead * 2 >= qsizetype(FFields.size())) {
+            FFields.erase(FFields.begin(), FFields.begin() + FFieldHead);
+            FFieldHead = 0;
+            FReachValid = false;
+        }
+        if (FEndHead >= 1024 && FEndHead * 2 >= qsizetype(FEnds.size())) {
+            FEnds.erase(FEnds.begin(), FEnds.begin() + FEndHead);
+            FEndHead = 0;
+        }
+        const bool field = FFieldHead < qsizetype(FFields.size());
+        const bool end = FEndHead < qsizetype(FEnds.size());
+        // Whatever the scan found comes before anything it has yet to find.
+        if (field || end) {
+            isEnd = end && (!field || FEnds[FEndHead].Pos < FFields[FFieldHead].Pos);
+            index = isEnd ? FEndHead : FFieldHead;
+            return true;
+        }
+        if (TextEnded())
+            return false;
+        // Nothing up to the scan can start an item: let it go before reading on.
+        Advance(FScan, FScanCp);
+        Compact(false);
+        ScanOn(FScanCp + ScanAhead, std::numeric_limits<qint64>::max());
+    }
+}
+
+qint64 TADIFReader::UnitOf(qint64 cp) const
+{
+    const auto pairs = std::lower_bound(FPairs.cbegin(), FPairs.cend(), cp) - FPairs.cbegin();
+    return cp + FPairsDropped + pairs;
+}
+
+bool TADIFReader::IsBoundary(qint64 e, qint64 eCp, qsizetype from)
+{
+    if (e < FScan) {
+        const char16_t c = At(e).unicode();
+        if (c > 0x20 && c != u'<')
+            return false;
+    }
+    // The white space after the value is scanned once, however many lengths end in it; a run
+    // longer than any value is no boundary.
+    const bool more = ScanOn(eCp + TADIFReader::MaxValueLength, e);
+    if (FLastNonBlank < e)
+        return !more;
+    // The first field or end tag from e on (mostly the very next of its list): a boundary when
+    // nothing but white space lies before it.
+    const auto first = [e](const std::vector<TItem>& items, qsizetype head) -> const TItem* {
+        if (head < qsizetype(items.size()) && items[head].Pos >= e)
+            return &items[head];
+        const auto at = std::partition_point(items.begin() + head, items.end(),
+                                             [e](const TItem& item) { return item.Pos < e; });
+        return at == items.end() ? nullptr : &*at;
+    };
+    const TItem* field = first(FFields, from);
+    const TItem* end = first(FEnds, FEndHead);
+    const TItem* next = !field ? end : !end ? field : field->Pos < end->Pos ? field : end;
+    return next && next->Pos - next->Blank <= e && next->Pos - e <= TADIFReader::MaxValueLength;
+}
+
+bool TADIFReader::AnyReachesPast(qsizetype from, qsizetype to, qint64 cp)
+{
+    if (from >= to)
+        return false;
+    const qsizetype count = qsizetype(FFields.size());
+    if (!FReachValid || count > FReachLeaves) {
+        FReachLeaves = 64;
+        while (FReachLeaves < count)
+            FReachLeaves *= 2;
+        FReach.assign(2 * FReachLeaves, std::numeric_limits<qint64>::min());
+        for (qsizetype i = 0; i < count; ++i)
+            FReach[FReachLeaves + i] = FFields[i].ValueEndCp;
+        for (qsizetype i = FReachLeaves - 1; i > 0; --i)
+            FReach[i] = std::max(FReach[2 * i], FReach[2 * i + 1]);
+        FReachValid = true;
+    } else {
+        for (qsizetype i = FReachCount; i < count; ++i) {
+            qsizetype at = FReachLeaves + i;
+            FReach[at] = FFields[i].ValueEndCp;
+            for (at /= 2; at > 0; at /= 2)
+                FReach[at] = std::max(FReach[2 * at], FReach[2 * at + 1]);
+        }
+    }
+    FReachCount = count;
+    qint64 reach = std::numeric_limits<qint64>::min();
+    for (qsizetype l = from + FReachLeaves, r = to + FReachLeaves; l < r; l /= 2, r /= 2) {
+        if (l & 1)
+            reach = std::max(reach, FReach[l++]);
+        if (r & 1)
+            reach = std::max(reach, FReach[--r]);
+    }
+    return reach > cp;
+}
+
+QString TADIFReader::TakeValue(qsizetype index, bool keep, qint64& resume, qint64& resumeCp, bool& broken)
+{
+    // Copied: the scan below may add to the lists.
+    const TItem tag = FFields[index];
+    const qint64 s = tag.End();
+    const qint64 length = tag.Length();
+    const qint64 eCp = tag.ValueEndCp;
+    const qint64 capCp = tag.EndCp() + MaxValueLength;
+    // The scan goes as far as the value's end or the cap; only the boundary test looks past it,
+    // at the white space and the tag that follow.
+    ScanOn(std::min(eCp, capCp), std::numeric_limits<qint64>::max());
+    const bool withinCap = eCp <= capCp;
+    const bool pastEnd = FScanCp < std::min(eCp, capCp);
+    const qint64 textCp = std::min({eCp, capCp, FScanCp});
+    broken = false;
+
+    qint64 stop = 0;
+    qint64 stopCp = 0;
+    bool settled = false;
+    if (withinCap && !pastEnd) {
+        stop = UnitOf(eCp);
+        stopCp = eCp;
+        // Ending on a field boundary, the length holds whatever the value contains.
+        settled = IsBoundary(stop, eCp, index + 1);
+    }
+    if (!settled) {
+        // The fields and the end tag the length covers.
+        const qsizetype first = index + 1;
+        const qsizetype inside =
+            std::partition_point(FFields.begin() + first, FFields.end(),
+                                 [textCp](const TItem& item) { return item.PosCp < textCp; }) -
+            FFields.begin();
+        const auto endAt = std::partition_point(FEnds.begin() + FEndHead, FEnds.end(),
+                                                [s](const TItem& item) { return item.Pos < s; });
+        const TItem* end = endAt != FEnds.end() && endAt->PosCp < textCp ? &*endAt : nullptr;
+        // An end tag that closes the value exactly is data; one it ends inside or runs over, or a
+        // field whose tag or value it ends inside, shows a miscount.
+        const bool overEnd = end && end->EndCp() != eCp;
+        const bool cut = AnyReachesPast(first, inside, eCp);
+        if (!overEnd && !cut && !pastEnd) {
+            if (!withinCap) {
+                // A value longer than any field: cut, and not to be trusted.
+                stopCp = capCp;
+                stop = UnitOf(capCp);
+                broken = true;
+            }
+        } else {
+            const qint64 bound = overEnd ? end->PosCp : textCp;
+            if (first < inside && FFields[first].PosCp < bound) {
+                // The next field began inside: CR LF or UTF-8 bytes counted, which at most
+                // quadruples a length.  Anything beyond that is no miscount but a broken length.
+                const TItem& next = FFields[first];
+                stop = next.Pos;
+                stopCp = next.PosCp;
+                broken = length > 4 * (next.PosCp - tag.EndCp());
+            } else if (overEnd) {
+                // Ending inside the record's end is CR LF counted for LF: the record ends there.
+                // Running over it, the record cannot be trusted; the next one begins at that end.
+                stop = end->Pos;
+                stopCp = end->PosCp;
+                broken = end->EndCp() < eCp;
+            } else {
+                // Past the end of the text with nothing inside.
+                stop = FScan;
+                stopCp = FScanCp;
+                broken = true;
+            }
+        }
     }
     resume = stop;
+    resumeCp = stopCp;
     if (!keep)
         return {};
-    return vx::loglines::TrimField(QStringView(FBuf).mid(tag.End, stop - tag.End)).toString();
+    return vx::loglines::TrimField(QStringView(FBuf).mid(qsizetype(s - FBase), qsizetype(stop - s))).toString();
 }
 
-bool TADIFReader::NameIs(const TTag& tag, const char* name) const
+bool TADIFReader::NameIs(const TItem& item, const char* name) const
 {
-    return NameEquals(QStringView(FBuf).mid(tag.NameStart, tag.NameLength), QLatin1StringView(name));
+    return NameEquals(QStringView(FBuf).mid(qsizetype(item.Pos + 1 - FBase), item.NameLength),
+                      QLatin1StringView(name));
 }
 
-int TADIFReader::TagIndex(qsizetype start, qsizetype length) const
+int TADIFReader::TagIndex(const TItem& item) const
 {
+    const qsizetype length = item.NameLength;
     if (length > TTagNames::MaxLength)
         return -1;
-    const QStringView name = QStringView(FBuf).mid(start, length);
+    const QStringView name = QStringView(FBuf).mid(qsizetype(item.Pos + 1 - FBase), length);
     for (const TTagNames::TName& n : TagNames().ByLength[length]) {
         if (NameEquals(name, n.Name))
             return n.Field;
@@ -470,30 +630,32 @@ bool TADIFReader::Next(TADIFRecord& record)
     if (!FHeaderFound || !FError.isEmpty())
         return false;
     bool any = false;
-    TTag tag;
     for (;;) {
         Compact(false);
-        const qsizetype lt = NextTag(FPos, tag);
-        if (lt < 0) {
-            FPos = FBuf.size();
+        bool isEnd = false;
+        qsizetype index = 0;
+        if (!NextItem(isEnd, index)) {
+            Advance(FScan, FScanCp);
             FTrailingData = any;
             return false;
         }
-        if (!tag.HasLength) {
-            FPos = tag.End;
+        if (isEnd) {
+            const TItem& end = FEnds[index];
+            Advance(end.End(), end.EndCp());
             // An <EOR> with nothing before it is no record.
-            if (any && NameIs(tag, "EOR"))
+            if (any)
                 return true;
             continue;
         }
         // Only the first value of a log tag is kept, and of the others only the listener mark.
-        const int k = TagIndex(tag.NameStart, tag.NameLength);
-        const bool listener = k < 0 && NameIs(tag, "APP_EQSL_SWL");
+        const int k = TagIndex(FFields[index]);
+        const bool listener = k < 0 && NameIs(FFields[index], "APP_EQSL_SWL");
         const bool keep = (k >= 0 && !record.Present[k]) || listener;
-        qsizetype resume = 0;
+        qint64 resume = 0;
+        qint64 resumeCp = 0;
         bool broken = false;
-        QString value = TakeValue(tag, keep, resume, broken);
-        FPos = resume;
+        QString value = TakeValue(index, keep, resume, resumeCp, broken);
+        Advance(resume, resumeCp);
         any = true;
         record.Broken = record.Broken || broken;
         if (k >= 0 && keep) {

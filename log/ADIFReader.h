@@ -5,16 +5,21 @@
 // without a line end.  Tag names match ignoring ASCII letter case.
 //
 // A value is taken by its length, counted in characters (Unicode code points) as our export
-// writes it; a tag that lies wholly inside it, its own counted value included, is data
-// ("<3", "<b>", "see <NAME:5>Peter").  Lengths in real files are often wrong, though: they
-// count CR LF where the file holds LF, or UTF-8 bytes where we count characters.  A length
-// that ends inside a data specifier or its value, or that runs over the record's <EOR>, was
-// miscounted: the value ends at the first data specifier with a length inside it (the next
-// field), or else at that <EOR>.  A length that runs over the <EOR> or past the end of the file
-// with no field inside, or that is more than four times what it covers up to the next field,
-// is broken: the record is marked, and the next record is read from that <EOR> on.  Reading
-// stops at whichever settles the value first, so the cost stays linear in the file whatever
-// the lengths say.  Text between data specifiers is ignored.
+// writes it.  Where the counted end is a field boundary (optional white space, then a data
+// specifier, the end tag <EOR>, or the end of the file), the length holds whatever the value
+// contains: tags inside it are data ("<3", "<b>", "see <NAME:5>Peter", "a <eor> b"), so every
+// value we write reads back whole.  Elsewhere the length may have been miscounted: real files
+// count CR LF where they hold LF, or UTF-8 bytes where we count characters.  A length that ends
+// inside a data specifier or its value, or that runs over the record's <EOR>, was miscounted:
+// the value ends at the first data specifier with a length inside it (the next field), or else
+// at that <EOR>.  A length that runs over the <EOR> or past the end of the file with no field
+// inside, or that is more than four times what it covers up to the next field, is broken: the
+// record is marked, and the next record is read from that <EOR> on.  Text between data
+// specifiers is ignored.
+//
+// One pass over the text finds every data specifier and end tag once, and a value's outcome is
+// settled by lookups in what it recorded, never by walking again over the text a length
+// covers, so however the lengths overlap, reading stays linear in the size of the file.
 //
 // Encoding: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order mark, and
 // anything else that is not valid UTF-8 as Windows-1252.
@@ -25,6 +30,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 namespace vx::adif {
 
@@ -82,34 +88,73 @@ private:
         qsizetype End = 0; // index after the closing ">"
     };
     enum class TParse { Yes, No, NeedMore };
+    // A data specifier with a length, or an end tag (<EOR>; <EOH> in the header), as the scan
+    // found it.  Positions count from the start of the text, in UTF-16 units and in code points
+    // (Cp); they stay valid while the text before the reading position is dropped.
+    struct TItem {
+        qint64 Pos = 0;
+        qint64 PosCp = 0;
+        // Where its value's length ends; an end tag's end.
+        qint64 ValueEndCp = 0;
+        // How much white space lies right before it (saturated: a boundary needs far less).
+        qint32 Blank = 0;
+        // Tags are ASCII (their units are code points) and short: the tag's and its name's
+        // length, the name beginning after the "<".
+        quint8 TagLength = 0;
+        quint8 NameLength = 0;
+        qint64 End() const { return Pos + TagLength; }
+        qint64 EndCp() const { return PosCp + TagLength; }
+        qint64 Length() const { return ValueEndCp - EndCp(); }
+    };
 
     // Reads the next piece of the file into FChunk (whose memory is kept from piece to piece);
     // the number of bytes, 0 at the end, -1 on an error.
     qint64 ReadChunk();
     bool Refill();
-    TParse ParseSpec(qsizetype at, TTag& tag);
-    // Index of the next "<" from `from` that begins a data specifier (refilling as needed), or
-    // -1 at the end of the text; tag receives it.
-    qsizetype NextTag(qsizetype from, TTag& tag);
-    // The value of a specifier, taken by its length in characters (empty unless keep: a value
-    // nobody reads is not copied); resume is where reading goes on.  broken: the length cannot
-    // be right and the value not be trusted.
-    QString TakeValue(const TTag& tag, bool keep, qsizetype& resume, bool& broken);
-    // Drops the text before FPos (always with force, else only once enough has piled up);
-    // returns how many characters went, so callers can move their indices.
-    qsizetype Compact(bool force);
-    // Header mode: keeps the text from FPos to upTo for the kind checks and lets it go.
-    qsizetype KeepHeaderText(qsizetype upTo);
-    int TagIndex(qsizetype start, qsizetype length) const;
-    bool NameIs(const TTag& tag, const char* name) const;
+    // Parses a data specifier at index `at` of FBuf.
+    TParse ParseSpec(qsizetype at, TTag& tag) const;
+    // Scans on until the scan reaches code point `cp` or has seen a character other than white
+    // space at or after unit `nonBlank`; false when the text ended first.
+    bool ScanOn(qint64 cp, qint64 nonBlank);
+    void ScanBuffered(qint64 cp, qint64 nonBlank);
+    bool TextEnded() const;
+    // The first field or end tag at or after the reading position (scanning on as needed);
+    // false at the end of the text.  isEnd tells which list index refers to.
+    bool NextItem(bool& isEnd, qsizetype& index);
+    // Moves the reading position on (header mode keeps the text passed for the kind checks).
+    void Advance(qint64 pos, qint64 cp);
+    // Whether a value ending at unit e (code point eCp) ends on a field boundary; fields from
+    // FFields[from] on may be the next.
+    bool IsBoundary(qint64 e, qint64 eCp, qsizetype from);
+    // The unit position of a code point the scan has passed.
+    qint64 UnitOf(qint64 cp) const;
+    // Whether a field of FFields[from, to) has its tag or value reach past code point cp.
+    bool AnyReachesPast(qsizetype from, qsizetype to, qint64 cp);
+    // The value of field FFields[index], taken by its length in characters (empty unless keep:
+    // a value nobody reads is not copied); resume is where reading goes on.  broken: the length
+    // cannot be right and the value not be trusted.
+    QString TakeValue(qsizetype index, bool keep, qint64& resume, qint64& resumeCp, bool& broken);
+    // Drops the text before the reading position (always with force, else only once enough has
+    // piled up), and what the scan recorded there.
+    void Compact(bool force);
+    // From the header to the records: the end tag changes, so the text after <EOH> is scanned
+    // again.
+    void StartRecords();
+    int TagIndex(const TItem& item) const;
+    bool NameIs(const TItem& item, const char* name) const;
+    QChar At(qint64 pos) const { return FBuf[qsizetype(pos - FBase)]; }
 
     QFile FFile;
     QString FError;
     TEncoding FEncoding = TEncoding::Utf8;
     QStringDecoder FDecoder;
     QByteArray FChunk;
+    // The text from unit FBase on: the reading position FPos (code point FPosCp) and what the
+    // scan read beyond it.
     QString FBuf;
-    qsizetype FPos = 0;
+    qint64 FBase = 0;
+    qint64 FPos = 0;
+    qint64 FPosCp = 0;
     bool FEof = false;
     bool FInHeader = false;
     QString FHeaderText;
@@ -117,12 +162,28 @@ private:
     TFileKind FKind = TFileKind::Plain;
     QString FOwnCall;
     bool FTrailingData = false;
-    // The first end tag (<EOR>, <EOH> in the header) at or after FEndFrom, found by a value
-    // that ran into it: FEndAt is its "<", FEndClose the index after its ">"; -1 when not
-    // known.  Values read again after a miscount are settled by it without reading up to it.
-    qsizetype FEndFrom = 0;
-    qsizetype FEndAt = -1;
-    qsizetype FEndClose = 0;
+
+    // The scan: how far it got, in units and code points, and the last character it saw that is
+    // no white space (tags included).
+    qint64 FScan = 0;
+    qint64 FScanCp = 0;
+    qint64 FLastNonBlank = -1;
+    // Fields and end tags found, in text order; those before the reading position go at
+    // compaction.  FFieldHead and FEndHead: the first at or after the reading position.
+    std::vector<TItem> FFields;
+    std::vector<TItem> FEnds;
+    qsizetype FFieldHead = 0;
+    qsizetype FEndHead = 0;
+    // Code points of the surrogate pairs scanned (two units for one code point), and how many
+    // went with dropped text: the way from code points to units.
+    std::vector<qint64> FPairs;
+    qint64 FPairsDropped = 0;
+    // The largest ValueEndCp of ranges of FFields (a segment tree), made when a miscounted
+    // length first asks and kept up to date from then on.
+    std::vector<qint64> FReach;
+    qsizetype FReachLeaves = 0;
+    qsizetype FReachCount = 0;
+    bool FReachValid = false;
 };
 
 } // namespace vx::adif

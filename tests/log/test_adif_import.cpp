@@ -241,6 +241,53 @@ TEST_F(RoundTrip, TagShapedValuesSurviveImportExportAndImport)
     EXPECT_TRUE(again == lines) << Differences(lines, again);
 }
 
+// Lengths that are right although tags inside the value run past it, or an <EOR> stands in it:
+// each record is taken whole (nothing skipped), and its QSO comes back the same through our
+// export.
+TEST_F(RoundTrip, RightCountsAroundTagsInsideAreImportedAndWrittenBackWhole)
+{
+    openLog();
+    const struct {
+        QByteArray fields;
+        int field;
+        const char* value;
+        int other = -1;
+        const char* otherValue = nullptr;
+    } cases[] = {
+        {"<NOTES:9>a <eor> b", LogField::Notes, "a <eor> b"},
+        {"<NOTES:11>a <eor> b c", LogField::Notes, "a <eor> b c"},
+        {"<COMMENT:16>was <NAME:9>Pete <NAME:4>Anna", LogField::Comment, "was <NAME:9>Pete", LogField::Name, "Anna"},
+        {"<COMMENT:15>note <NAME:9>Al <NAME:5>Peter", LogField::Comment, "note <NAME:9>Al", LogField::Name, "Peter"},
+        {"<NOTES:10><CALL:4>AB", LogField::Notes, "<CALL:4>AB"},
+        {"<NOTES:13>text <CALL:4>", LogField::Notes, "text <CALL:4>"},
+        {"<NOTES:17><QTH:10>Elsewhere", LogField::Notes, "<QTH:10>Elsewhere", LogField::QTH, ""},
+    };
+    QByteArray text = Header;
+    int n = 0;
+    for (const auto& c : cases) {
+        const QByteArray call = "TW" + QByteArray::number(++n) + "X";
+        text += "<CALL:" + QByteArray::number(call.size()) + ">" + call +
+                " <QSO_DATE:8>20240301 <TIME_ON:4>1200 <BAND:3>20m <MODE:2>CW " + c.fields + "<EOR>\r\n";
+    }
+    const ImportCounts r = importAndWait(writeAdif("counted.adi", text));
+    EXPECT_EQ(r.Inserted, n);
+    EXPECT_EQ(r.Skipped, 0);
+    EXPECT_EQ(events.last(), QStringLiteral("%1 QSOs inserted, 0 QSOs updated").arg(n)) << events.join('|').toStdString();
+    n = 0;
+    for (const auto& c : cases) {
+        const QString call = QStringLiteral("TW%1X").arg(++n);
+        const TLogRecord q = qso(call);
+        EXPECT_EQ(q.Call(), call);
+        EXPECT_EQ(q.FieldAsString(c.field), QString::fromUtf8(c.value)) << c.fields.toStdString();
+        if (c.other >= 0) {
+            EXPECT_EQ(q.FieldAsString(c.other), QString::fromUtf8(c.otherValue)) << c.fields.toStdString();
+        }
+    }
+    const QStringList lines = log->LogBook();
+    const QStringList again = exportAndImportAgain();
+    EXPECT_TRUE(again == lines) << Differences(lines, again);
+}
+
 // A QSO carries what its record says: the band comes from the record, else from its frequency
 // by the band plan, else it stays empty; a missing mode stays empty.
 TEST_F(RoundTrip, BandAndModeOnlyFromTheRecord)
@@ -569,6 +616,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"LengthMinus1AsUnsigned", Header + "<CALL:4294967295>AA1A <QSO_DATE:8>20240101 <EOR>",
                      "No QSOs imported or updated, 1 records skipped"},
         BadInputCase{"NegativeLength", Header + "<CALL:-4>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>",
+                     "No QSOs imported or updated, 1 records skipped"},
+        // Lengths shrinking from tag to tag past the end of a file without <EOR>, and lengths
+        // ending in turn inside the values of the short fields at the record's end.
+        BadInputCase{"ShrinkingLengthsPastTheEnd",
+                     Header + QSO_ + "<COMMENT:9000000><COMMENT:8999980><COMMENT:8999960>\r\n",
+                     "No QSOs imported or updated, 1 records skipped"},
+        BadInputCase{"LengthsEndingInShortFields",
+                     Header + QSO_ + "<COMMENT:34>abcde <COMMENT:28>abcde <NAME:4>abcd <QTH:4>wxyz <EOR>\r\n",
                      "No QSOs imported or updated, 1 records skipped"},
         BadInputCase{"Binary", QByteArray("\x00\xff<\x01<EOH", 8), "No QSOs imported or updated"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,12 +1,16 @@
 // The ADI reader: data specifiers wherever they stand, lengths that real files miscount,
 // the header and its file kinds, encodings, and files larger than one read.
+#include "core/RCTypes.h"
 #include "log/ADIFReader.h"
+#include "log/LogLines.h"
 #include "log/LogRecord.h"
 #include "log/LogText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "QStringPrint.h"
@@ -129,24 +133,32 @@ TEST(ADIFReader, TagShapedTextInsideAValueIsData)
 TEST(ADIFReader, OurOwnRecordsReadBackWhole)
 {
     const QString values[] = {QString::fromUtf8("tnx <3 QSO <b>Hans</b> & Grüße"), "a<b>,c", "<EOR>",
-                              QString::fromUtf8("Łódź 東京 \U0001F600 <CALL <eor>"), "x</b", "see <CALL:5>K1ABC"};
+                              QString::fromUtf8("Łódź 東京 \U0001F600 <CALL <eor>"), "x</b", "see <CALL:5>K1ABC",
+                              // Tags inside whose own lengths run past the value.
+                              "a <eor> b", "a <eor> b c", "was <NAME:9>Pete", "note <NAME:9>Al", "<CALL:4>AB",
+                              "text <CALL:4>", "<QTH:10>Elsewhere", "<NAME:99>", QString::fromUtf8("<QTH:3>é\U0001F600")};
     for (const QString& v : values) {
         TLogRecord r;
         r.SetCall("AA1A");
         r.SetComment(v);
+        r.SetNotes(v);
         r.SetName(v);
+        r.SetQTH(v);
         const QString adif = r.GetADIFRecord(r.QSOLine());
         const ReadResult back = Read(Header + adif.toUtf8() + "\r\n");
         ASSERT_EQ(back.Records.size(), 1) << adif.toStdString();
-        EXPECT_EQ(back.Records[0].Values[LogField::Comment], v);
-        EXPECT_EQ(back.Records[0].Values[LogField::Name], v);
-        EXPECT_EQ(back.Records[0].Values[LogField::QSLeQSLRcvd], "N");
+        for (const int field : {LogField::Comment, LogField::Notes, LogField::Name, LogField::QTH})
+            EXPECT_EQ(back.Records[0].Values[field], v) << adif.toStdString();
+        EXPECT_EQ(back.Records[0].Values[LogField::Call], "AA1A") << adif.toStdString();
+        EXPECT_EQ(back.Records[0].Values[LogField::QSLeQSLRcvd], "N") << adif.toStdString();
+        EXPECT_FALSE(back.Records[0].Broken) << adif.toStdString();
     }
 }
 
 // A tag that lies wholly inside a counted value, its own value included, is data, as other
-// readers take it; only a tag the count cuts through, or an <EOR> it runs over, shows a
-// miscounted length, and the value then ends at the first field inside or at that <EOR>.
+// readers take it; where the count ends on no field boundary, a tag it cuts through, or an
+// <EOR> it runs over, shows a miscounted length, and the value then ends at the first field
+// inside or at that <EOR>.
 TEST(ADIFReader, CountedValuesHoldWholeTags)
 {
     const struct {
@@ -175,7 +187,7 @@ TEST(ADIFReader, CountedValuesHoldWholeTags)
         {"CountEndsInTheTag", "<COMMENT:13>hello see <NAME:5>Peter<EOR>",
          {{LogField::Comment, "hello see"}, {LogField::Name, "Peter"}}, false},
         {"CountEndsInEOR", "<CALL:5>K1ABC <COMMENT:4>73\n<EOR>", {{LogField::Comment, "73"}}, false},
-        {"CountRunsOverEOR", "<CALL:5>K1ABC <COMMENT:12>73 <EOR> Bob<EOR>", {{LogField::Comment, "73"}}, true},
+        {"CountRunsOverEOR", "<CALL:5>K1ABC <COMMENT:11>73 <EOR> Bob<EOR>", {{LogField::Comment, "73"}}, true},
         {"CountFarOverEOR", "<COMMENT:60>hello see <NAME:5>Peter<EOR>",
          {{LogField::Comment, "hello see"}, {LogField::Name, "Peter"}}, true},
         // Every value after a miscount is read again by its own length.
@@ -195,6 +207,120 @@ TEST(ADIFReader, CountedValuesHoldWholeTags)
         EXPECT_EQ(r.Records[0].Broken, c.broken) << c.name;
         EXPECT_EQ(r.Records[1].Values[LogField::Call], "BB1B") << c.name;
         EXPECT_FALSE(r.Records[1].Broken) << c.name;
+    }
+}
+
+// A count that ends on a field boundary (white space, then a data specifier, <EOR> or the end of
+// the file) is right whatever the value holds: tags inside whose own lengths run past the
+// value, or an <EOR>, are data.
+TEST(ADIFReader, CountsEndingOnAFieldBoundaryHoldTheWholeValue)
+{
+    const struct {
+        const char* name;
+        QByteArray fields;
+        std::vector<std::pair<int, const char*>> values; // nullptr: not present
+    } cases[] = {
+        {"EORInside", "<NOTES:9>a <eor> b", {{LogField::Notes, "a <eor> b"}}},
+        {"EORInsideAndMore", "<NOTES:11>a <eor> b c", {{LogField::Notes, "a <eor> b c"}}},
+        {"NameRunningOverTheNext", "<COMMENT:16>was <NAME:9>Pete <NAME:4>Anna",
+         {{LogField::Comment, "was <NAME:9>Pete"}, {LogField::Name, "Anna"}}},
+        {"NameRunningIntoTheNext", "<COMMENT:15>note <NAME:9>Al <NAME:5>Peter",
+         {{LogField::Comment, "note <NAME:9>Al"}, {LogField::Name, "Peter"}}},
+        // The record's own call comes first: a call inside would be no value of its own.
+        {"CallCutShort", "<NOTES:10><CALL:4>AB", {{LogField::Notes, "<CALL:4>AB"}, {LogField::Call, "AA1A"}}},
+        {"CallWithoutValue", "<NOTES:13>text <CALL:4>", {{LogField::Notes, "text <CALL:4>"}, {LogField::Call, "AA1A"}}},
+        {"QTHCutShort", "<NOTES:17><QTH:10>Elsewhere", {{LogField::Notes, "<QTH:10>Elsewhere"}, {LogField::QTH, nullptr}}},
+        {"CountedInCharacters", "<NOTES:15><QTH:9>Montr\xc3\xa9" "al",
+         {{LogField::Notes, "<QTH:9>Montr\xc3\xa9" "al"}, {LogField::QTH, nullptr}}},
+    };
+    // The boundaries a value may end on: the record's end, the next field, either after white
+    // space.
+    const QByteArray ends[] = {"<EOR>", " <EOR>", "\r\n<eor>", "<STATE:2>MA<EOR>", " \t\r\n <STATE:2>MA <EOR>"};
+    for (const auto& c : cases) {
+        for (const QByteArray& end : ends) {
+            const QByteArray record = "<CALL:4>AA1A " + c.fields + end;
+            const ReadResult r = Read(Header + record + "\r\n<CALL:4>BB1B <EOR>\r\n");
+            ASSERT_EQ(r.Records.size(), 2) << record.toStdString();
+            const TADIFRecord& a = r.Records[0];
+            for (const auto& [field, value] : c.values) {
+                EXPECT_EQ(a.Present[field], value != nullptr) << record.toStdString() << " field " << field;
+                if (value) {
+                    EXPECT_EQ(a.Values[field], QString::fromUtf8(value)) << record.toStdString() << " field " << field;
+                }
+            }
+            EXPECT_FALSE(a.Broken) << record.toStdString();
+            EXPECT_EQ(r.Records[1].Values[LogField::Call], "BB1B") << record.toStdString();
+        }
+    }
+
+    // The end of the file is a boundary too: the <eor> inside is data, so the record has no end.
+    const ReadResult r = Read(Header + "<CALL:4>AA1A <NOTES:9>a <eor> b \r\n");
+    EXPECT_TRUE(r.Records.isEmpty());
+    EXPECT_TRUE(r.Trailing);
+}
+
+// Records written as our export writes them, with right counts and values made of tag-shaped
+// pieces, always read back whole; and damaged files of random tags and lengths always read to
+// their end, with no value beyond the cap.
+TEST(ADIFReader, RandomRecordsWithRightCountsReadBackWhole)
+{
+    std::mt19937 random(58);
+    const QString pieces[] = {"<", ">", ":", "<EOR>", "<eor>", "<EOH>", "<CALL:4>", "<NAME:", "<QTH:10>", "12", "9>",
+                              " ", "  ", "\r\n", "\t", "x", "Peter", QString::fromUtf8("é"),
+                              QString::fromUtf8("\U0001F600"), "<APP_X_Y>", "<NOTES:0>", ";", "<3"};
+    const int tags[] = {LogField::Call,  LogField::Comment, LogField::Notes,    LogField::Name,
+                        LogField::QTH,   LogField::QSLVia,  LogField::ContestID, LogField::SATName};
+    const QByteArray separators[] = {"", " ", "\r\n", " \t ", "\n\n"};
+    QByteArray text = Header;
+    std::vector<std::vector<std::pair<int, QString>>> written;
+    for (int n = 0; n < 3000; ++n) {
+        std::vector<std::pair<int, QString>> record;
+        std::vector<int> order(std::begin(tags), std::end(tags));
+        std::shuffle(order.begin(), order.end(), random);
+        order.resize(1 + random() % order.size());
+        for (const int field : order) {
+            QString value;
+            for (int k = random() % 12; k > 0; --k)
+                value += pieces[random() % std::size(pieces)];
+            const QByteArray tag = QByteArray(ADIFFieldTags[field]);
+            text += tag + QByteArray::number(TextLength(value)) + ">" + value.toUtf8() +
+                    separators[random() % std::size(separators)];
+            record.emplace_back(field, vx::loglines::TrimField(value).toString());
+        }
+        text += "<EOR>" + separators[random() % std::size(separators)];
+        written.push_back(std::move(record));
+    }
+    const ReadResult r = Read(text);
+    ASSERT_EQ(r.Records.size(), qsizetype(written.size()));
+    for (std::size_t n = 0; n < written.size(); ++n) {
+        for (const auto& [field, value] : written[n]) {
+            ASSERT_TRUE(r.Records[n].Present[field]) << "record " << n << " field " << field;
+            ASSERT_EQ(r.Records[n].Values[field], value) << "record " << n << " field " << field;
+        }
+        ASSERT_FALSE(r.Records[n].Broken) << "record " << n;
+    }
+    EXPECT_FALSE(r.Trailing);
+
+    // Damaged: random tags with random lengths, near, far and huge, amid random text.
+    for (int file = 0; file < 20; ++file) {
+        QByteArray damaged = Header;
+        for (int n = 0; n < 2000; ++n) {
+            switch (random() % 4) {
+            case 0: damaged += "<EOR>"; break;
+            case 1: damaged += pieces[random() % std::size(pieces)].toUtf8(); break;
+            default: {
+                const int scale = random() % 3;
+                const qint64 length = scale == 0 ? random() % 20 : scale == 1 ? random() % 20000 : qint64(random()) << 20;
+                damaged += QByteArray(ADIFFieldTags[tags[random() % std::size(tags)]]) + QByteArray::number(length) + ">";
+            }
+            }
+        }
+        const ReadResult d = Read(damaged);
+        EXPECT_LE(d.Records.size(), damaged.toUpper().count("<EOR>"));
+        for (const TADIFRecord& a : d.Records) {
+            for (const QString& value : a.Values)
+                ASSERT_LE(value.size(), 2 * TADIFReader::MaxValueLength);
+        }
     }
 }
 
