@@ -510,6 +510,7 @@ QStringList TLogLineList::Lines() const
 
 TLineSnapshot TLogLineList::Snapshot() const
 {
+    FLent.assign(FChunks.size(), true);
     TLineSnapshot s;
     s.FChunks = FChunks;
     s.FCount = Count();
@@ -520,6 +521,15 @@ std::pair<size_t, int> TLogLineList::Locate(int pos) const
 {
     const size_t k = size_t(std::upper_bound(FEnds.cbegin(), FEnds.cend(), pos) - FEnds.cbegin());
     return {k, k == 0 ? pos : pos - FEnds[k - 1]};
+}
+
+QStringList& TLogLineList::OwnChunk(size_t k)
+{
+    if (FLent[k]) {
+        FChunks[k] = QStringList(FChunks[k].cbegin(), FChunks[k].cend());
+        FLent[k] = false;
+    }
+    return FChunks[k];
 }
 
 const QString& TLogLineList::At(int pos) const
@@ -534,11 +544,12 @@ void TLogLineList::InsertLineAt(int pos, const QString& line)
     if (FChunks.empty()) {
         FChunks.emplace_back(QStringList{line});
         FEnds.push_back(1);
+        FLent.push_back(false);
         return;
     }
     // At the end of the list: into the last chunk.
     auto [k, i] = pos == Count() ? std::pair<size_t, int>(FChunks.size() - 1, int(FChunks.back().size())) : Locate(pos);
-    QStringList& chunk = FChunks[k];
+    QStringList& chunk = OwnChunk(k);
     chunk.insert(i, line);
     for (size_t j = k; j < FEnds.size(); ++j)
         ++FEnds[j];
@@ -547,18 +558,20 @@ void TLogLineList::InsertLineAt(int pos, const QString& line)
         chunk.resize(FillChunk);
         FChunks.insert(FChunks.begin() + qsizetype(k) + 1, std::move(second));
         FEnds.insert(FEnds.begin() + qsizetype(k), FEnds[k] - int(FChunks[k + 1].size()));
+        FLent.insert(FLent.begin() + qsizetype(k) + 1, false);
     }
 }
 
 void TLogLineList::RemoveLineAt(int pos)
 {
     const auto [k, i] = Locate(pos);
-    FChunks[k].removeAt(i);
+    OwnChunk(k).removeAt(i);
     for (size_t j = k; j < FEnds.size(); ++j)
         --FEnds[j];
     if (FChunks[k].isEmpty()) {
         FChunks.erase(FChunks.begin() + qsizetype(k));
         FEnds.erase(FEnds.begin() + qsizetype(k));
+        FLent.erase(FLent.begin() + qsizetype(k));
     }
 }
 
@@ -631,7 +644,7 @@ int TLogLineList::ReplaceAt(int pos, const QString& line)
     // in place keeps queueing every row of a big log from moving the whole list per QSO.
     if ((pos == 0 || CompareLines(At(pos - 1), line) < 0) && (pos + 1 == Count() || CompareLines(line, At(pos + 1)) < 0)) {
         const auto [k, i] = Locate(pos);
-        FChunks[k][i] = line;
+        OwnChunk(k)[i] = line;
         FTags[pos] = FTagOf ? FTagOf(line) : 0;
         FLineOfHandle.insert(handle, line);
         return pos;
@@ -668,6 +681,7 @@ void TLogLineList::Assign(QStringList sortedLines)
         FChunks.push_back(std::move(chunk));
         FEnds.push_back(std::min(n, first + FillChunk));
     }
+    FLent.assign(FChunks.size(), false);
     // Growing the big arrays moves all of them, too long for the moment a QSO is logged.
     const qsizetype room = n + n / 16 + 64;
     FHandles.reserve(room);
@@ -704,6 +718,7 @@ void TLogLineList::Clear()
     Changed();
     FChunks.clear();
     FEnds.clear();
+    FLent.clear();
     FHandles.clear();
     FTags.clear();
     FLineOfHandle.clear();

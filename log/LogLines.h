@@ -211,11 +211,17 @@ private:
     std::pair<size_t, int> Locate(int pos) const;
     void InsertLineAt(int pos, const QString& line);
     void RemoveLineAt(int pos);
+    // Chunk k, to be changed: a chunk a snapshot took is copied first and never changed where
+    // it lies, however the snapshot's thread let it go (the list's own sharing would change
+    // it in place once that thread has dropped it, without waiting to hear so).
+    QStringList& OwnChunk(size_t k);
 
     // The lines in chunks of at most MaxChunk, none empty; FEnds[k] is the number of lines in
     // chunks 0 to k.  Snapshots share the chunks, so a change copies one chunk at the most.
     std::vector<QStringList> FChunks;
     std::vector<int> FEnds;
+    // Chunks a snapshot has taken since they were last copied.
+    mutable std::vector<bool> FLent;
     QList<int32_t> FHandles;
     QList<uint64_t> FTags;
     std::function<uint64_t(const QString&)> FTagOf;

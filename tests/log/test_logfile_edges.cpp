@@ -176,9 +176,15 @@ TEST_F(LogFixture, ALogThatCouldNotBeChangedToUtf8TakesNoLineInAnotherEncoding)
             {
                 const auto obstacle = failure.obstacle(dir.path());
                 const int before = loaded;
-                ASSERT_TRUE(log->Open());
-                if (atTheOpen)
-                    EXPECT_TRUE(log->AddQSO(jose));
+                {
+                    // The change is held until the QSO logged at the open is written.
+                    RewriteHold hold(log->FileWriter());
+                    ASSERT_TRUE(log->Open());
+                    if (atTheOpen) {
+                        EXPECT_TRUE(log->AddQSO(jose));
+                    }
+                    ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
+                }
                 ASSERT_TRUE(vxtest::waitUntil([&] { return loaded > before; }));
                 EXPECT_TRUE(events.contains("Saving test.log failed: " + failure.reason)) << events.join('\n').toStdString();
                 if (!atTheOpen) {
