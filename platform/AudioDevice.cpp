@@ -717,6 +717,8 @@ AudioThread& audioThread()
     return t;
 }
 
+std::atomic<int> setUpHoldMs{0}; // holdAudioSetUps
+
 struct AudioJob {
     enum class State { Queued, Running, Done, Abandoned };
     std::mutex m;
@@ -752,6 +754,8 @@ int onAudioThread(Work work, Late late)
                 job->state = AudioJob::State::Running;
             }
             const int r = work();
+            if (const int ms = setUpHoldMs.load(); ms > 0)
+                QThread::msleep(ulong(ms));
             bool abandoned = false;
             {
                 std::lock_guard lock(job->m);
@@ -1418,6 +1422,11 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
 void holdAudioThread(int ms)
 {
     QMetaObject::invokeMethod(audioThread().context, [ms] { QThread::msleep(ulong(std::max(0, ms))); }, Qt::QueuedConnection);
+}
+
+void holdAudioSetUps(int ms)
+{
+    setUpHoldMs = std::max(0, ms);
 }
 
 LiveAudioObjects liveAudioObjects()

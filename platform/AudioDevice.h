@@ -167,6 +167,11 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f);
 // busy to run it; returns at once.
 void holdAudioThread(int ms);
 
+// For tests: from now on each device set-up on the audio thread (a query, an open, a start)
+// takes ms longer once it has asked the sound server, as when the server stalls just then;
+// 0 ends it.
+void holdAudioSetUps(int ms);
+
 // For tests: the Qt playback sinks and capture sources of the sound devices that exist, and
 // their device workers on the audio thread, stopped ones kept for the sound server's late
 // answers included.
