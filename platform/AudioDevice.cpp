@@ -705,6 +705,8 @@ struct AudioThread {
         }
         if (!watch)
             return WaveResult::Ok;
+        if (watch->stalled())
+            return WaveResult::NotAnswering; // its last request is still unanswered
         if (!watch->connected() && !watch->waitConnected(ServerProbeMs))
             return watch->stalled() ? WaveResult::NotAnswering : WaveResult::NoServer;
         return watch->answers(ServerProbeMs) ? WaveResult::Ok : WaveResult::NotAnswering;
