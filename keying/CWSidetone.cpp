@@ -166,7 +166,7 @@ protected:
         // Characters come and go: the stream is kept running between them, so the first
         // element after a pause rises as every other does.
         FWave.setContinuous(true);
-        if (FWave.open(owner.FDeviceID, format, &callback) == vx::WaveResult::Ok) {
+        if (OpenWave(format, callback)) {
             owner.FThreadIsRunning = true;
             owner.ThreadSetActive(true);
             QTimer idle;
@@ -195,6 +195,27 @@ protected:
     }
 
 private:
+    // An output that failed for want of the sound server is opened once the server answers
+    // again, unless the sidetone is stopped first.
+    bool OpenWave(const vx::WaveFormatEx& format, SidetoneCallback& callback)
+    {
+        TCWSidetone& owner = *FOwner;
+        for (;;) {
+            const int r = FWave.open(owner.FDeviceID, format, &callback);
+            if (r == vx::WaveResult::Ok)
+                return true;
+            if (r != vx::WaveResult::NotAnswering && r != vx::WaveResult::NoServer)
+                return false;
+            bool answers = false;
+            QObject waiter;
+            vx::whenSoundServerAnswers(&waiter, [&answers] { answers = true; });
+            while (!answers && !owner.FAskToStop)
+                eventDispatcher()->processEvents(QEventLoop::WaitForMoreEvents);
+            if (owner.FAskToStop)
+                return false;
+        }
+    }
+
     // Renders the next queued character into the buffer and plays it, or reports the key up.
     void StartNext()
     {

@@ -61,7 +61,8 @@ public:
     ~TCWSidetone() override;
 
     // Fills DeviceNames and starts the thread, unless it runs.  A device that does not open
-    // leaves the sidetone stopped (Active stays False).
+    // leaves the sidetone stopped (Active stays False); one that failed for want of the sound
+    // server opens once the server answers again.
     void Open();
     // Stops the thread (within one wait period); no events from here until the next Open.
     void Close();

@@ -1,6 +1,7 @@
 #include "platform/AudioDevice.h"
 
 #include "platform/GsmCodec.h"
+#include "platform/SoundServerWatch.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -357,6 +360,7 @@ struct MemoryState {
     std::map<std::pair<bool, uint32_t>, int> openResults;
     std::map<uint32_t, int> startResults;
     std::map<std::pair<bool, uint32_t>, int> attempts;
+    bool answering = true;
 };
 
 MemoryState& memory()
@@ -485,6 +489,66 @@ int memoryOpenResult(bool output, uint32_t id)
 }
 
 // --- Qt Multimedia devices on the audio thread ----------------------------------------------
+//
+// Everything that asks Qt for devices or streams runs on the audio thread, never on the
+// caller's: Qt waits for the sound server without a bound wherever it connects or opens a
+// stream.  A caller waits for the audio thread at most AnswerBoundMs; past that its call fails
+// (NotAnswering) and the job, when it ends, gives back what it made on the audio thread.
+// Before a job asks Qt anything, the audio thread asks the sound server itself over a
+// connection of its own (SoundServerWatch): a server that does not answer is not handed to
+// Qt, so the audio thread is rarely caught in Qt's wait.
+//
+// Qt 6.4 connects to the sound server from the thread that first uses it, here the audio
+// thread, and when that connection breaks it tries once more, three seconds later, from that
+// thread's event loop: a server still away by then leaves Qt's sound dead for the rest of the
+// process.  So while our own connection says the server is away, the audio thread keeps out
+// of its event loop (holdUntilServerBack): Qt's one retry waits until the server is back.
+
+// How long a caller waits for the audio thread to set a device up.
+constexpr int AnswerBoundMs = 1000;
+// How long the audio thread waits for the sound server to answer before it asks Qt.
+constexpr int ServerProbeMs = 500;
+// How often the audio thread looks again while the server is away or Qt not connected to it.
+constexpr int ServerCheckMs = 250;
+
+// Live Qt devices and workers, for tests.
+struct LiveCounts {
+    std::atomic<int> sinks{0};
+    std::atomic<int> sources{0};
+    std::atomic<int> workers{0};
+};
+
+LiveCounts& liveCounts()
+{
+    static LiveCounts c;
+    return c;
+}
+
+template <typename T>
+T* counted(T* device, std::atomic<int>& count)
+{
+    ++count;
+    QObject::connect(device, &QObject::destroyed, [&count] { --count; });
+    return device;
+}
+
+SoundServerNotice& answeringNotice()
+{
+    // Lives as long as the process: receivers connect to it from any thread at any time.
+    static SoundServerNotice* notice = new SoundServerNotice;
+    return *notice;
+}
+
+bool qtConnected()
+{
+    // A sink without a format gets as far as Qt's check of its connection to the sound server
+    // (FatalError when there is none) and no further: no stream is made.
+    auto* probe = new QAudioSink(QAudioDevice(), QAudioFormat());
+    probe->start();
+    const bool connected = probe->error() != QAudio::FatalError;
+    probe->deleteLater();
+    return connected;
+}
 
 struct AudioThread {
     QThread* thread = nullptr;
@@ -492,6 +556,17 @@ struct AudioThread {
     // Stopped playback sinks the sound server may still answer for (see QtOutWorker); used on
     // the audio thread only.  Children of the context, so they go with the thread at the latest.
     std::vector<QAudioSink*> retiredSinks;
+    std::unique_ptr<SoundServerWatch> watch;
+    std::atomic<bool> quitting{false};
+    std::mutex m;
+    std::condition_variable wake; // ends a hold at the end of the process
+    // Under m:
+    bool serverUp = true; // a sound server is there and Qt is connected to it
+    int overdue = 0;      // jobs still running, or waiting to run, past their caller's wait
+    bool holding = false; // a hold is on its way or running
+    QStringList inputNames, outputNames; // as the server gave them last
+    // Audio thread only:
+    bool checkPending = false;
 
     AudioThread()
     {
@@ -500,13 +575,141 @@ struct AudioThread {
         thread->start(QThread::TimeCriticalPriority);
         context = new QObject;
         context->moveToThread(thread);
+        watch = std::make_unique<SoundServerWatch>([this] { serverLost(); }, [this] { announce(); });
+        if (!watch->start())
+            watch.reset(); // no client loop: Qt alone, as before
     }
     ~AudioThread()
     {
+        quitting = true;
+        {
+            std::lock_guard lock(m);
+        }
+        wake.notify_all();
         QMetaObject::invokeMethod(context, [c = context] { delete c; }, Qt::QueuedConnection);
         thread->quit();
-        thread->wait();
+        // A thread caught in Qt's wait for a sound server that never answers is left to the
+        // end of the process, and so is what it may still use.
+        if (!thread->wait(2000)) {
+            (void)watch.release();
+            return;
+        }
+        watch.reset();
         delete thread;
+    }
+
+    // Ok when a device call may go to the audio thread; otherwise why it would fail.
+    int failure()
+    {
+        const bool stalled = watch && watch->stalled();
+        std::lock_guard lock(m);
+        if (!serverUp)
+            return WaveResult::NoServer;
+        if (stalled || overdue > 0)
+            return WaveResult::NotAnswering;
+        return WaveResult::Ok;
+    }
+
+    // Any thread, no lock held.
+    void announce()
+    {
+        if (!quitting && failure() == WaveResult::Ok)
+            Q_EMIT answeringNotice().answering();
+    }
+
+    void overdueBegin()
+    {
+        std::lock_guard lock(m);
+        ++overdue;
+    }
+    void overdueEnd()
+    {
+        {
+            std::lock_guard lock(m);
+            --overdue;
+        }
+        announce();
+    }
+
+    // From the watch: the server went away, or there was none.
+    void serverLost()
+    {
+        if (quitting)
+            return;
+        std::lock_guard lock(m);
+        serverUp = false;
+        if (std::exchange(holding, true))
+            return;
+        QMetaObject::invokeMethod(context, [this] { holdUntilServerBack(); }, Qt::QueuedConnection);
+    }
+
+    // Audio thread: see above.  Nothing else runs here meanwhile; callers fail at once.
+    void holdUntilServerBack()
+    {
+        while (!quitting) {
+            watch->reconnect();
+            if (watch->waitConnected(ServerCheckMs))
+                break;
+            std::unique_lock lock(m);
+            wake.wait_for(lock, std::chrono::milliseconds(ServerCheckMs), [this] { return quitting.load(); });
+        }
+        {
+            std::lock_guard lock(m);
+            holding = false;
+        }
+        checkQt();
+    }
+
+    // Audio thread: whether Qt is connected to the sound server again; when it is, devices may
+    // be opened once more, else it is looked at again shortly.
+    void checkQt()
+    {
+        if (quitting)
+            return;
+        const bool up = (!watch || (watch->connected() && watch->answers(ServerProbeMs))) && qtConnected();
+        {
+            std::lock_guard lock(m);
+            if (holding)
+                return; // lost again meanwhile: the hold looks again when it ends
+            serverUp = up;
+        }
+        if (up) {
+            announce();
+        } else if (!std::exchange(checkPending, true)) {
+            QTimer::singleShot(ServerCheckMs, context, [this] {
+                checkPending = false;
+                checkQt();
+            });
+        }
+    }
+
+    // Audio thread: Qt has no connection to the sound server.
+    void qtLost()
+    {
+        {
+            std::lock_guard lock(m);
+            serverUp = false;
+        }
+        checkQt();
+    }
+
+    // Audio thread, before anything that may make Qt wait for the sound server.
+    int gate()
+    {
+        if (quitting)
+            return WaveResult::NoServer;
+        {
+            std::lock_guard lock(m);
+            if (!serverUp)
+                return WaveResult::NoServer;
+        }
+        if (!watch)
+            return WaveResult::Ok;
+        if (watch->stalled())
+            return WaveResult::NotAnswering; // its last request is still unanswered
+        if (!watch->connected() && !watch->waitConnected(ServerProbeMs))
+            return watch->stalled() ? WaveResult::NotAnswering : WaveResult::NoServer;
+        return watch->answers(ServerProbeMs) ? WaveResult::Ok : WaveResult::NotAnswering;
     }
 };
 
@@ -516,16 +719,72 @@ AudioThread& audioThread()
     return t;
 }
 
-// Runs f on the audio thread and waits for its result (device set-up only: never the data path).
-template <typename F>
-int onAudioThread(F f)
+std::atomic<int> setUpHoldMs{0}; // holdAudioSetUps
+
+struct AudioJob {
+    enum class State { Queued, Running, Done, Abandoned };
+    std::mutex m;
+    std::condition_variable done;
+    State state = State::Queued;
+    int result = WaveResult::Error;
+};
+
+// Runs work on the audio thread and waits for its result at most AnswerBoundMs (device set-up
+// only: never the data path).  A job that has not ended by then counts as failed
+// (NotAnswering) and is left to end alone: late() then gets rid of what it made, on the audio
+// thread, so work and late must hold (by value) all they use.  Until it ends, further calls
+// fail at once.
+template <typename Work, typename Late>
+int onAudioThread(Work work, Late late)
 {
     AudioThread& t = audioThread();
     if (QThread::currentThread() == t.thread)
-        return f();
-    int result = WaveResult::Error;
-    QMetaObject::invokeMethod(t.context, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
+        return work();
+    if (const int r = t.failure(); r != WaveResult::Ok)
+        return r;
+    auto job = std::make_shared<AudioJob>();
+    QMetaObject::invokeMethod(
+        t.context,
+        [&t, job, work, late]() mutable {
+            {
+                std::lock_guard lock(job->m);
+                if (job->state == AudioJob::State::Abandoned) {
+                    job->state = AudioJob::State::Done;
+                    t.overdueEnd();
+                    return;
+                }
+                job->state = AudioJob::State::Running;
+            }
+            const int r = work();
+            if (const int ms = setUpHoldMs.load(); ms > 0)
+                QThread::msleep(ulong(ms));
+            bool abandoned = false;
+            {
+                std::lock_guard lock(job->m);
+                abandoned = job->state == AudioJob::State::Abandoned;
+                job->state = AudioJob::State::Done;
+                job->result = r;
+            }
+            job->done.notify_all();
+            if (abandoned) {
+                late();
+                t.overdueEnd();
+            }
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(job->m);
+    if (job->done.wait_for(lock, std::chrono::milliseconds(AnswerBoundMs), [&] { return job->state == AudioJob::State::Done; }))
+        return job->result;
+    job->state = AudioJob::State::Abandoned;
+    // Under the job's lock: the job counts itself out only after this.
+    t.overdueBegin();
+    return WaveResult::NotAnswering;
+}
+
+template <typename Work>
+int onAudioThread(Work work)
+{
+    return onAudioThread(std::move(work), [] {});
 }
 
 bool findDevice(bool output, uint32_t id, QAudioDevice& device)
@@ -541,8 +800,11 @@ bool findDevice(bool output, uint32_t id, QAudioDevice& device)
     return true;
 }
 
+// Audio thread.
 int qtQuery(bool output, uint32_t id, const DeviceFormat& df, QAudioDevice& device)
 {
+    if (const int r = audioThread().gate(); r != WaveResult::Ok)
+        return r;
     if (!findDevice(output, id, device))
         return WaveResult::BadDeviceId;
     if (!device.isFormatSupported(df.pcm))
@@ -557,6 +819,10 @@ int fromQtError(QAudio::Error e)
         return WaveResult::Ok;
     case QAudio::OpenError:
         return WaveResult::Allocated;
+    case QAudio::FatalError:
+        // Qt's sign that it has no connection to the sound server.
+        audioThread().qtLost();
+        return WaveResult::NoServer;
     default:
         return WaveResult::NoMem;
     }
@@ -581,9 +847,11 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(PumpIntervalMs);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+        ++liveCounts().workers;
     }
     ~QtOutWorker() override
     {
+        --liveCounts().workers;
         if (!sink_)
             return;
         sink_->stop();
@@ -602,7 +870,7 @@ public:
         // nothing more is to come for the sinks stopped before, and they can go.
         std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
         clock_.start();
-        sink_ = new QAudioSink(device, format_);
+        sink_ = counted(new QAudioSink(device, format_), liveCounts().sinks);
         sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
         io_ = sink_->start();
         const int r = fromQtError(sink_->error());
@@ -610,6 +878,10 @@ public:
             // No stream, no answer: they wait for the next one.
             std::vector<QAudioSink*>& retired = audioThread().retiredSinks;
             retired.insert(retired.end(), answered.begin(), answered.end());
+            // This one never started: nothing is to come for it.  (Later, not here: a sink's
+            // destructor runs the event loop.)
+            std::exchange(sink_, nullptr)->deleteLater();
+            io_ = nullptr;
             return r != WaveResult::Ok ? r : WaveResult::Error;
         }
         for (QAudioSink* done : answered)
@@ -750,18 +1022,27 @@ public:
     }
     ~QtOut() override { close(); }
 
-    int open(const QAudioDevice& device)
+    int open(uint32_t deviceId, const DeviceFormat& df)
     {
-        return onAudioThread([&] {
-            worker_ = new QtOutWorker(queue_, format_, limitUs_, continuous_);
-            worker_->moveToThread(audioThread().thread);
-            const int r = worker_->open(device);
-            if (r != WaveResult::Ok) {
-                delete worker_;
-                worker_ = nullptr;
-            }
-            return r;
-        });
+        // The job may outlive this object (see onAudioThread): it holds copies only.
+        auto made = std::make_shared<QtOutWorker*>(nullptr);
+        const int r = onAudioThread(
+            [made, deviceId, df, queue = queue_, format = format_, limitUs = limitUs_, continuous = continuous_] {
+                QAudioDevice device;
+                if (const int q = qtQuery(true, deviceId, df, device); q != WaveResult::Ok)
+                    return q;
+                auto* worker = new QtOutWorker(queue, format, limitUs, continuous);
+                if (const int o = worker->open(device); o != WaveResult::Ok) {
+                    delete worker;
+                    return o;
+                }
+                *made = worker;
+                return WaveResult::Ok;
+            },
+            [made] { delete std::exchange(*made, nullptr); });
+        if (r == WaveResult::Ok)
+            worker_ = *made;
+        return r;
     }
 
     void write(WaveHeader* h) override
@@ -806,9 +1087,11 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { drain(); });
+        ++liveCounts().workers;
     }
     ~QtInWorker() override
     {
+        --liveCounts().workers;
         if (source_) {
             source_->stop();
             delete source_;
@@ -817,12 +1100,15 @@ public:
 
     void create(const QAudioDevice& device)
     {
-        source_ = new QAudioSource(device, format_);
+        source_ = counted(new QAudioSource(device, format_), liveCounts().sources);
         source_->setBufferSize(format_.bytesForDuration(SourceBufferUs));
     }
 
+    // Audio thread.
     int start()
     {
+        if (const int g = audioThread().gate(); g != WaveResult::Ok)
+            return g;
         io_ = source_->start();
         const int r = fromQtError(source_->error());
         if (r != WaveResult::Ok || !io_)
@@ -867,20 +1153,32 @@ public:
     }
     ~QtIn() override { close(); }
 
-    int open(const QAudioDevice& device)
+    int open(uint32_t deviceId, const DeviceFormat& df)
     {
-        return onAudioThread([&] {
-            worker_ = new QtInWorker(queue_, format_);
-            worker_->moveToThread(audioThread().thread);
-            worker_->create(device);
-            return WaveResult::Ok;
-        });
+        // The job may outlive this object (see onAudioThread): it holds copies only.
+        auto made = std::make_shared<QtInWorker*>(nullptr);
+        const int r = onAudioThread(
+            [made, deviceId, df, queue = queue_, format = format_] {
+                QAudioDevice device;
+                if (const int q = qtQuery(false, deviceId, df, device); q != WaveResult::Ok)
+                    return q;
+                auto* worker = new QtInWorker(queue, format);
+                worker->create(device);
+                *made = worker;
+                return WaveResult::Ok;
+            },
+            [made] { delete std::exchange(*made, nullptr); });
+        if (r == WaveResult::Ok)
+            worker_ = *made;
+        return r;
     }
 
     int start() override
     {
         if (!worker_)
             return WaveResult::InvalidHandle;
+        // A start that ends late needs nothing given back: the worker is this device's, and
+        // its close, queued behind the start, deletes it.
         return onAudioThread([w = worker_] { return w->start(); });
     }
     void add(WaveHeader* h) override { queue_->add(h); }
@@ -925,8 +1223,10 @@ static int queryDevice(bool output, uint32_t deviceId, const WaveFormatEx& forma
         }
         return memoryOpenResult(output, deviceId);
     }
-    QAudioDevice device;
-    return qtQuery(output, deviceId, df, device);
+    return onAudioThread([output, deviceId, df] {
+        QAudioDevice device;
+        return qtQuery(output, deviceId, df, device);
+    });
 }
 
 WaveIn::WaveIn() = default;
@@ -952,11 +1252,8 @@ int WaveIn::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* ca
         d_ = std::move(dev);
         return WaveResult::Ok;
     }
-    QAudioDevice device;
-    if (const int r = qtQuery(false, deviceId, df, device); r != WaveResult::Ok)
-        return r;
     auto dev = std::make_unique<QtIn>(df.gsm, callback, df.pcm);
-    if (const int r = dev->open(device); r != WaveResult::Ok)
+    if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
         return r;
     dev->queue().postOpen();
     d_ = std::move(dev);
@@ -1032,11 +1329,8 @@ int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* c
         d_ = std::move(dev);
         return WaveResult::Ok;
     }
-    QAudioDevice device;
-    if (const int r = qtQuery(true, deviceId, df, device); r != WaveResult::Ok)
-        return r;
     auto dev = std::make_unique<QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_);
-    if (const int r = dev->open(device); r != WaveResult::Ok)
+    if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
         return r;
     dev->queue().postOpen();
     d_ = std::move(dev);
@@ -1073,25 +1367,74 @@ int WaveOut::close()
     return WaveResult::Ok;
 }
 
+static QStringList deviceNames(bool output)
+{
+    AudioThread& t = audioThread();
+    auto names = std::make_shared<QStringList>();
+    const int r = onAudioThread([names, output] {
+        if (const int g = audioThread().gate(); g != WaveResult::Ok)
+            return g;
+        for (const QAudioDevice& d : output ? QMediaDevices::audioOutputs() : QMediaDevices::audioInputs())
+            *names << d.description();
+        return WaveResult::Ok;
+    });
+    std::lock_guard lock(t.m);
+    QStringList& known = output ? t.outputNames : t.inputNames;
+    if (r == WaveResult::Ok)
+        known = *names;
+    return known;
+}
+
 QStringList waveInDeviceNames()
 {
-    QStringList names;
-    for (const QAudioDevice& d : QMediaDevices::audioInputs())
-        names << d.description();
-    return names;
+    return deviceNames(false);
 }
 
 QStringList waveOutDeviceNames()
 {
-    QStringList names;
-    for (const QAudioDevice& d : QMediaDevices::audioOutputs())
-        names << d.description();
-    return names;
+    return deviceNames(true);
+}
+
+void whenSoundServerAnswers(QObject* context, std::function<void()> f)
+{
+    if (!context || !f)
+        return;
+    const auto answering = [] {
+        if (MemoryAudio::inUse()) {
+            std::lock_guard lock(memory().m);
+            return memory().answering;
+        }
+        return audioThread().failure() == WaveResult::Ok;
+    };
+    // Once, whether through the notice or because it answers already.
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto call = [once, connection, f = std::move(f)] {
+        if (once->exchange(true))
+            return;
+        QObject::disconnect(*connection);
+        f();
+    };
+    *connection = QObject::connect(&answeringNotice(), &SoundServerNotice::answering, context, call, Qt::QueuedConnection);
+    // Looked at after connecting, so that an answer in between is not missed.
+    if (answering())
+        QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
 }
 
 void holdAudioThread(int ms)
 {
     QMetaObject::invokeMethod(audioThread().context, [ms] { QThread::msleep(ulong(std::max(0, ms))); }, Qt::QueuedConnection);
+}
+
+void holdAudioSetUps(int ms)
+{
+    setUpHoldMs = std::max(0, ms);
+}
+
+LiveAudioObjects liveAudioObjects()
+{
+    const LiveCounts& c = liveCounts();
+    return {c.sinks.load(), c.sources.load(), c.workers.load()};
 }
 
 // --- MemoryAudio ----------------------------------------------------------------------------
@@ -1103,6 +1446,7 @@ void MemoryAudio::use(bool on)
     memory().openResults.clear();
     memory().startResults.clear();
     memory().attempts.clear();
+    memory().answering = true;
 }
 
 bool MemoryAudio::inUse()
@@ -1135,6 +1479,16 @@ void MemoryAudio::setStartResult(uint32_t deviceId, int result)
 {
     std::lock_guard lock(memory().m);
     memory().startResults[deviceId] = result;
+}
+
+void MemoryAudio::setSoundServerAnswering(bool on)
+{
+    {
+        std::lock_guard lock(memory().m);
+        memory().answering = on;
+    }
+    if (on)
+        Q_EMIT answeringNotice().answering();
 }
 
 int MemoryAudio::attempts(bool output, uint32_t deviceId)

@@ -8,11 +8,16 @@
 // GUI thread never stalls the sound; or in-memory devices that tests drive by hand.  GSM 6.10
 // formats are converted here with libgsm in the 65-byte block layout: the owner sees GSM
 // bytes, the sound server 16-bit PCM.
+//
+// No call here waits for the sound server much longer than a second: a query, an open or a
+// start it does not answer in time fails with NotAnswering (one while there is no sound
+// server, with NoServer), and whenSoundServerAnswers tells when to try again.
 
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +51,10 @@ constexpr int NoDriver = 6;
 constexpr int NoMem = 7;
 constexpr int InvalidParam = 11;
 constexpr int BadFormat = 32;
+// Beyond the classic codes: the sound server did not answer within the wait allowed (about a
+// second), or there is no sound server.
+constexpr int NotAnswering = 0x1000;
+constexpr int NoServer = 0x1001;
 } // namespace WaveResult
 
 // One buffer handed between a device and its owner.  The owner keeps it alive until the
@@ -144,13 +153,34 @@ private:
     bool continuous_ = false;
 };
 
-// Names of the devices in index order, as the settings dialogs list them.
+// Names of the devices in index order, as the settings dialogs list them; while the sound
+// server does not answer, the names it gave last.
 QStringList waveInDeviceNames();
 QStringList waveOutDeviceNames();
+
+// Calls f once on context's thread, which must be the calling thread, as soon as the sound
+// server answers: soon when it does now, otherwise once it answers again (after an open failed
+// with NotAnswering or NoServer).  Nothing when context is gone by then.
+void whenSoundServerAnswers(QObject* context, std::function<void()> f);
 
 // For tests: the audio thread that feeds the sound server sleeps for ms, as on a machine too
 // busy to run it; returns at once.
 void holdAudioThread(int ms);
+
+// For tests: from now on each device set-up on the audio thread (a query, an open, a start)
+// takes ms longer once it has asked the sound server, as when the server stalls just then;
+// 0 ends it.
+void holdAudioSetUps(int ms);
+
+// For tests: the Qt playback sinks and capture sources of the sound devices that exist, and
+// their device workers on the audio thread, stopped ones kept for the sound server's late
+// answers included.
+struct LiveAudioObjects {
+    int sinks = 0;
+    int sources = 0;
+    int workers = 0;
+};
+LiveAudioObjects liveAudioObjects();
 
 // In-memory devices for tests.  While switched on, devices opened afterwards are in memory:
 // tests feed capture data and play queued blocks by hand, and can make opens and starts fail.
@@ -190,6 +220,9 @@ public:
     static void setStartResult(uint32_t deviceId, int result);
     // How often a device of that index was tried (its format queried) since use(true).
     static int attempts(bool output, uint32_t deviceId);
+    // Whether the sound server answers, for whenSoundServerAnswers (true after use()); true
+    // calls those waiting.
+    static void setSoundServerAnswering(bool on);
 };
 
 } // namespace vx

@@ -1,47 +1,195 @@
 #include "platform/SoundFilePlayer.h"
 
+#include "platform/AudioDevice.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QTimer>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace vx {
 
+namespace {
+
+// What the sound server gets of a block while the sound before it plays: a little, so a
+// play starts at once and its end is heard whole before the output closes.
+constexpr int BlockMs = 100;
+constexpr int TailMs = 300;
+
+struct WavSound {
+    WaveFormatEx format; // PCM, 8 or 16 bits
+    QByteArray pcm;
+};
+
+// The sound of a WAV file, as PCM the playback device takes; nothing when the file holds no
+// sound of a kind this player knows.
+std::optional<WavSound> readWav(const QByteArray& file)
+{
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
+    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
+        return std::nullopt;
+    int tag = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    QByteArray data;
+    bool haveFormat = false, haveData = false;
+    for (qsizetype at = 12; at + 8 <= file.size() && !haveData;) {
+        const QByteArray id = file.mid(at, 4);
+        const qsizetype size = qsizetype(u32(at + 4));
+        const qsizetype body = at + 8;
+        const qsizetype available = std::min<qsizetype>(size, file.size() - body);
+        if (id == "fmt " && available >= 16) {
+            tag = u16(body);
+            channels = u16(body + 2);
+            rate = u32(body + 4);
+            bits = u16(body + 14);
+            // WAVE_FORMAT_EXTENSIBLE: the real tag leads the sub-format.
+            if (tag == 0xFFFE && available >= 26)
+                tag = u16(body + 24);
+            haveFormat = true;
+        } else if (id == "data" && haveFormat) {
+            data = file.mid(body, available);
+            haveData = true;
+        }
+        at = body + size + (size & 1);
+    }
+    const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool floats = tag == 3 && bits == 32;
+    if (!haveData || (!pcm && !floats) || channels < 1 || channels > 2 || rate < 1000 || rate > 192000)
+        return std::nullopt;
+
+    WavSound s;
+    const int inBytes = bits / 8;
+    const int outBits = bits == 8 ? 8 : 16;
+    const qsizetype frames = data.size() / (inBytes * channels);
+    if (outBits == bits) {
+        s.pcm = data.left(frames * inBytes * channels);
+    } else {
+        s.pcm.resize(frames * channels * 2);
+        auto* out = reinterpret_cast<uchar*>(s.pcm.data());
+        const char* in = data.constData();
+        for (qsizetype i = 0; i < frames * channels; ++i, in += inBytes) {
+            int16_t v = 0;
+            if (floats) {
+                float f;
+                std::memcpy(&f, in, 4);
+                f = qFromLittleEndian(f);
+                v = int16_t(std::lround(std::clamp(double(f), -1.0, 1.0) * 32767.0));
+            } else {
+                // The top 16 bits of a deeper sample.
+                v = qFromLittleEndian<qint16>(in + inBytes - 2);
+            }
+            qToLittleEndian(v, out + 2 * i);
+        }
+    }
+    s.format.wFormatTag = WaveFormatPcm;
+    s.format.nChannels = uint16_t(channels);
+    s.format.nSamplesPerSec = rate;
+    s.format.wBitsPerSample = uint16_t(outBits);
+    s.format.nBlockAlign = uint16_t(channels * outBits / 8);
+    s.format.nAvgBytesPerSec = rate * s.format.nBlockAlign;
+    return s;
+}
+
+} // namespace
+
+class SoundFilePlayer::Callback final : public WaveCallback {
+public:
+    explicit Callback(SoundFilePlayer* player)
+        : WaveCallback(player)
+        , player_(player)
+    {
+    }
+    void waveMessage(WaveMessage message, WaveHeader*) override
+    {
+        if (message == WaveMessage::OutDone)
+            player_->blockPlayed();
+    }
+
+private:
+    SoundFilePlayer* player_;
+};
+
 SoundFilePlayer::SoundFilePlayer(QObject* parent)
     : QObject(parent)
-    , effect_(new QSoundEffect(this))
+    , callback_(new Callback(this))
+    , tail_(new QTimer(this))
 {
-    // A file that turns out not to be playable sound ends the play quietly.
-    connect(effect_, &QSoundEffect::statusChanged, this, [this] {
-        if (effect_->status() == QSoundEffect::Error)
-            effect_->stop();
-    });
+    tail_->setSingleShot(true);
+    tail_->setInterval(TailMs);
+    connect(tail_, &QTimer::timeout, this, [this] { stop(); });
 }
 
 SoundFilePlayer::~SoundFilePlayer()
 {
-    effect_->stop();
+    stop();
 }
 
 bool SoundFilePlayer::play(const QString& fileName)
 {
-    effect_->stop();
+    stop();
+    lastError_.clear();
     const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.isFile())
+    if (fileName.isEmpty() || !info.isFile()) {
+        lastError_ = QStringLiteral("No such file");
         return false;
-    // The file is loaded in the background; the sound starts once it is read.
-    effect_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    effect_->play();
+    }
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError_ = file.errorString();
+        return false;
+    }
+    const std::optional<WavSound> sound = readWav(file.readAll());
+    if (!sound) {
+        lastError_ = QStringLiteral("Not a sound file this program plays");
+        return false;
+    }
+    out_ = std::make_unique<WaveOut>();
+    if (const int r = out_->open(WaveMapper, sound->format, callback_); r != WaveResult::Ok) {
+        out_.reset();
+        lastError_ = QStringLiteral("The sound output cannot be opened (code %1)").arg(r);
+        return false;
+    }
+    const qsizetype step = std::max<qsizetype>(sound->format.nBlockAlign, qsizetype(sound->format.nAvgBytesPerSec) * BlockMs / 1000 / sound->format.nBlockAlign * sound->format.nBlockAlign);
+    for (qsizetype at = 0; at < sound->pcm.size(); at += step) {
+        auto block = std::make_unique<WaveHeader>();
+        const qsizetype n = std::min(step, sound->pcm.size() - at);
+        block->data.assign(sound->pcm.constData() + at, sound->pcm.constData() + at + n);
+        block->bufferLength = uint32_t(n);
+        blocks_.push_back(std::move(block));
+    }
+    unplayed_ = int(blocks_.size());
+    for (const auto& block : blocks_)
+        out_->write(block.get());
+    if (unplayed_ == 0)
+        tail_->start();
     return true;
+}
+
+void SoundFilePlayer::blockPlayed()
+{
+    if (unplayed_ > 0 && --unplayed_ == 0)
+        tail_->start();
 }
 
 void SoundFilePlayer::stop()
 {
-    effect_->stop();
+    tail_->stop();
+    unplayed_ = 0;
+    if (out_) {
+        // Afterwards the device touches no block.
+        out_->close();
+        out_.reset();
+    }
+    blocks_.clear();
 }
 
 bool SoundFilePlayer::isPlaying() const
 {
-    return effect_->isPlaying();
+    return out_ != nullptr;
 }
 
 } // namespace vx

@@ -1,13 +1,23 @@
 #pragma once
-// Plays a sound file (a WAV file) on the default output in the background: play() returns at
-// once and the sound goes on while the program runs.  Underneath: Qt Multimedia.
+// Plays a sound file (a WAV file) on the default output in the background: play() returns once
+// the output is open and the sound goes on while the program runs.  Underneath: the playback
+// device of AudioDevice.h, so a sound server that does not answer holds play() no longer than
+// any other open; the play then fails.
+//
+// WAV files of PCM (8, 16, 24 or 32 bits) or 32-bit float samples, mono or stereo; deeper
+// samples are played as 16 bits.
 
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
 
-class QSoundEffect;
+class QTimer;
 
 namespace vx {
+
+class WaveOut;
+struct WaveHeader;
 
 class SoundFilePlayer : public QObject {
     Q_OBJECT
@@ -15,14 +25,25 @@ public:
     explicit SoundFilePlayer(QObject* parent = nullptr);
     ~SoundFilePlayer() override;
 
-    // Stops what is playing, then starts the file; false when there is no such file.
+    // Stops what is playing, then starts the file; false when there is no such file, it holds
+    // no sound this player knows, or the output cannot be opened (lastError() says why).
     bool play(const QString& fileName);
     void stop();
     // From the start until the end of the sound or stop().
     bool isPlaying() const;
+    QString lastError() const { return lastError_; }
 
 private:
-    QSoundEffect* effect_ = nullptr;
+    class Callback;
+    void blockPlayed();
+
+    Callback* callback_;
+    std::unique_ptr<WaveOut> out_;
+    // The file's sound; the device holds these until it gives them back or is closed.
+    std::vector<std::unique_ptr<WaveHeader>> blocks_;
+    int unplayed_ = 0;
+    QTimer* tail_; // waits while the last block is still at the sound server
+    QString lastError_;
 };
 
 } // namespace vx

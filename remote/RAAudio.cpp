@@ -34,6 +34,10 @@ QString WaveErrorText(int Code)
         return QStringLiteral("The conversion stream is already in use.");
     case 514:
         return QStringLiteral("Cannot perform this action on a header that has not been prepared.");
+    case vx::WaveResult::NotAnswering:
+        return QStringLiteral("The sound server does not answer.");
+    case vx::WaveResult::NoServer:
+        return QStringLiteral("No sound server is running.");
     default:
         return QStringLiteral("Unknown error raised (code #%1)").arg(Code);
     }
@@ -67,6 +71,7 @@ void TRAWaveIn::Open(const TACMWaveFormat& AACMWaveFormat)
     int result = vx::WaveIn::query(FDeviceID, AACMWaveFormat.wfx);
     if (result == vx::WaveResult::Ok)
         result = FDevice.open(FDeviceID, AACMWaveFormat.wfx, FWindowHandle);
+    FLastError = result;
     if (result != vx::WaveResult::Ok) {
         Fire(OnException, QStringLiteral("Cannot open Audio Input Device!\n\r") + WaveErrorText(result));
         return;
@@ -79,6 +84,7 @@ void TRAWaveIn::Open(const TACMWaveFormat& AACMWaveFormat)
         FBuffers.push_back(std::move(header));
     }
     result = FDevice.start();
+    FLastError = result;
     if (result != vx::WaveResult::Ok) {
         Fire(OnException, QStringLiteral("Cannot start Audio Input Device! \n\r") + WaveErrorText(result));
         // A device left open here could never be opened again: give it back at once.
@@ -175,6 +181,7 @@ void TRAWaveOut::Open(const TACMWaveFormat& AACMWaveFormat)
     int result = vx::WaveOut::query(FDeviceID, AACMWaveFormat.wfx);
     if (result == vx::WaveResult::Ok)
         result = FDevice.open(FDeviceID, AACMWaveFormat.wfx, FWindowHandle);
+    FLastError = result;
     if (result != vx::WaveResult::Ok) {
         Fire(OnException, QStringLiteral("Cannot open Audio Output Device!\n\r") + WaveErrorText(result));
         return;
@@ -322,6 +329,8 @@ void TRAAudio::Open()
         FRAWaveIn->OnException = [this](const QString& Message) { Fire(OnException, Message); };
         FRAWaveIn->Open(format);
         FOpenFailed = !FRAWaveIn->Active();
+        if (FOpenFailed)
+            WaitForSoundServer(FRAWaveIn->LastError());
     } else if (FRAWaveOut) {
         FRAWaveOut->SetWindowHandle(FWindowHandle);
         FRAWaveOut->SetDeviceID(FCodec.DeviceID());
@@ -332,8 +341,23 @@ void TRAAudio::Open()
         FRAWaveOut->OnException = [this](const QString& Message) { Fire(OnException, Message); };
         FRAWaveOut->Open(format);
         FOpenFailed = !FRAWaveOut->Active();
+        if (FOpenFailed)
+            WaitForSoundServer(FRAWaveOut->LastError());
     }
     FCodec.SetActive(FActive);
+}
+
+void TRAAudio::WaitForSoundServer(int Error)
+{
+    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer) || FWaitingForServer)
+        return;
+    FWaitingForServer = true;
+    vx::whenSoundServerAnswers(this, [this] {
+        FWaitingForServer = false;
+        // The failure was the sound server's, not the device's: the next open tries again.
+        FOpenFailed = false;
+        Fire(OnSoundServerBack);
+    });
 }
 
 void TRAAudio::Close()

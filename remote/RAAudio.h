@@ -5,6 +5,7 @@
 // one direction, owning its codec and one wave object.  Device notifications arrive through
 // the callback router (TCallbackForm) on the GUI thread.
 
+#include "core/RCTypes.h"
 #include "platform/AudioDevice.h"
 #include "remote/RACodec.h"
 #include "remote/RATypes.h"
@@ -41,6 +42,8 @@ public:
     const vx::WaveIn* Handle() const { return FDevice.isOpen() ? &FDevice : nullptr; }
     bool Active() const { return FActive; }
     int BufferCount() const { return int(FBuffers.size()); }
+    // Result code of the last open or start.
+    int LastError() const { return FLastError; }
 
     TActiveEvent OnActive;
     TBufferFullEvent OnBufferFull;
@@ -66,6 +69,7 @@ private:
     bool FActive = false;
     bool FClosing = false;
     bool FDestroying = false;
+    int FLastError = vx::WaveResult::Ok;
     std::vector<std::unique_ptr<vx::WaveHeader>> FBuffers;
 };
 
@@ -90,6 +94,8 @@ public:
     void SetWindowHandle(vx::WaveCallback* Value) { FWindowHandle = Value; }
     bool Active() const { return FActive; }
     uint16_t BufferCount() const { return FBufferCount; }
+    // Result code of the last open.
+    int LastError() const { return FLastError; }
 
     TActiveEvent OnActive;
     // An open failure, as text (reported here rather than in a modal box).
@@ -112,6 +118,7 @@ private:
     std::atomic<bool> FActive{false};
     bool FClosing = false;
     std::atomic<uint16_t> FBufferCount{0};
+    int FLastError = vx::WaveResult::Ok;
     // Blocks handed to the device and not yet returned; freed when returned or at close.
     std::map<vx::WaveHeader*, std::unique_ptr<vx::WaveHeader>> FHeaders;
     std::recursive_mutex FLock;
@@ -137,12 +144,16 @@ public:
     uint32_t BufferCount() const { return FRAWaveOut ? FRAWaveOut->BufferCount() : 0; }
     TRAWaveIn* RAWaveIn() const { return FRAWaveIn.get(); }
     TRAWaveOut* RAWaveOut() const { return FRAWaveOut.get(); }
-    // True after an open failed, until the direction is closed: further opens do nothing.
+    // True after an open failed, until the direction is closed, or until the sound server
+    // answers again when the failure was that it did not: further opens do nothing.
     bool OpenFailed() const { return FOpenFailed; }
 
     TActiveEvent OnActive;
     TAudioDataEvent OnAudioData;
     TExceptionEvent OnException;
+    // An open failed because the sound server did not answer (or was not there), and now it
+    // answers: an open may succeed again.
+    TNotifyEvent OnSoundServerBack;
 
     // Creates the wave object that AudioComponent names.
     void Prepare();
@@ -163,6 +174,7 @@ public:
 
 private:
     bool OnGuiThread() const;
+    void WaitForSoundServer(int Error);
 
     TAudioComponentType FAudioComponent = actNone;
     TRACodec FCodec;
@@ -171,6 +183,7 @@ private:
     uint16_t FLimitOverrun = 0;
     vx::WaveCallback* FWindowHandle = nullptr;
     bool FOpenFailed = false;
+    bool FWaitingForServer = false;
     std::atomic<bool> FOpenPending{false};
     std::unique_ptr<TRAWaveIn> FRAWaveIn;
     std::unique_ptr<TRAWaveOut> FRAWaveOut;

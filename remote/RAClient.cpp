@@ -266,6 +266,8 @@ TRAClient::~TRAClient()
     FRAClientNetwork->OnMessage = nullptr;
     if (FAudioInput)
         FAudioInput->OnAudioData = nullptr;
+    if (FAudioOutput)
+        FAudioOutput->OnSoundServerBack = nullptr;
 }
 
 void TRAClient::InitializeAudioVolume()
@@ -291,6 +293,18 @@ void TRAClient::SetAudioInput(TRAAudio* Value)
     FAudioInput = Value;
     if (Value)
         Value->OnAudioData = [this](void* Buffer, uint32_t Size) { DoCapture(Buffer, Size); };
+}
+
+void TRAClient::SetAudioOutput(TRAAudio* Value)
+{
+    if (FAudioOutput && FAudioOutput != Value)
+        FAudioOutput->OnSoundServerBack = nullptr;
+    FAudioOutput = Value;
+    if (Value)
+        Value->OnSoundServerBack = [this] {
+            if (FOutputAgreed && Connected() && FAudioOutput && !FAudioOutput->Active())
+                FAudioOutput->Open();
+        };
 }
 
 bool TRAClient::Connected() const
@@ -336,6 +350,7 @@ void TRAClient::Connect()
     if (FRAClientNetwork->ConnectionStatus() == cConnected)
         return;
     FDisconnectReason.clear();
+    FOutputAgreed = false;
     // Only 75 characters of the login travel: a longer one would arrive cut and be refused
     // (or lose its format) without the operator learning why.
     const QString login = LoginText();
@@ -357,6 +372,7 @@ void TRAClient::Connect()
 
 void TRAClient::Disconnect()
 {
+    FOutputAgreed = false;
     SetTransmit(false);
     FRAClientNetwork->Disconnect();
     if (FAudioInput)
@@ -382,6 +398,7 @@ void TRAClient::DoCodecReply(const QString& Command, bool& ValidLogin, QString& 
         if (!codec.isEmpty())
             FAudioOutput->Codec().CodecRequest(codec);
         // Reopened in the agreed format; the device layer needs no wait for the close.
+        FOutputAgreed = true;
         FAudioOutput->Close();
         FAudioOutput->Open();
     }

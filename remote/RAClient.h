@@ -110,7 +110,9 @@ public:
     // Routes the microphone's blocks to the sender.
     void SetAudioInput(TRAAudio* Value);
     TRAAudio* AudioOutput() const { return FAudioOutput; }
-    void SetAudioOutput(TRAAudio* Value) { FAudioOutput = Value; }
+    // Received audio is played again once the sound server answers, when the output's open
+    // failed for want of it.
+    void SetAudioOutput(TRAAudio* Value);
     bool Transmit() const { return FTransmit; }
     void SetTransmit(bool Value);
     bool TransmitEnabled() const { return FTransmitEnabled; }
@@ -201,5 +203,6 @@ private:
     uint32_t FReceived = 0;
     uint32_t FTransmitted = 0;
     bool FEchoPending = false;
+    bool FOutputAgreed = false; // the server replied with the format: received audio is played
     qint64 FEchoSentAt = 0;
 };

@@ -385,6 +385,7 @@ TRAServer::~TRAServer()
     if (FAudioInput) {
         FAudioInput->OnAudioData = nullptr;
         FAudioInput->OnException = nullptr;
+        FAudioInput->OnSoundServerBack = nullptr;
     }
 }
 
@@ -395,6 +396,12 @@ void TRAServer::SetAudioInput(TRAAudio* Value)
         return;
     Value->OnAudioData = [this](void* Buffer, uint32_t Size) { DoBroadcast(Buffer, Size); };
     Value->OnException = [this](const QString& Message) { Fire(OnException, Message); };
+    // Capture that failed for want of the sound server opens once it answers, while users are
+    // logged in to hear it.
+    Value->OnSoundServerBack = [this] {
+        if (FActive && FServerSocket->ConnectedUsersCount() > 0 && !FAudioActive)
+            OpenCapture();
+    };
 }
 
 void TRAServer::SetAudioActive(bool Value)

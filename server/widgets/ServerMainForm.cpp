@@ -216,6 +216,8 @@ TServerMainForm::~TServerMainForm()
     FModules.DVK()->DVKComPortEvent = nullptr;
     FModules.CW()->WinKey()->OnWKStatus = nullptr;
     FModules.AudioServer()->RAServer()->OnServerActive = nullptr;
+    FModules.AudioServer()->RAServer()->OnException = nullptr;
+    FModules.AudioServer()->RAAudioOut()->OnException = nullptr;
     FModules.RTTY()->OnConnected = nullptr;
     FModules.RTTY()->OnPTT = nullptr;
     FModules.Server()->OnClientList = nullptr;
@@ -380,6 +382,14 @@ void TServerMainForm::HookEvents()
         AudioShape->SetBrushColor(active ? Green : Red);
         AudioPortLabel->setText(QStringLiteral("Port %1").arg(FModules.AudioServer()->RAServer()->AudioPort()));
     };
+    // Capture and playback that cannot be opened, with why, go to the event log: nobody may
+    // sit at this computer to see a message.
+    const auto audioFailed = [this](const QString& text) {
+        if (FModules.Server()->LogFile() && LogFileOpen())
+            WriteLogFile(QStringLiteral("Audio Error"), QString(), QString(text).replace(QStringLiteral("\n\r"), QStringLiteral(" ")));
+    };
+    FModules.AudioServer()->RAServer()->OnException = audioFailed;
+    FModules.AudioServer()->RAAudioOut()->OnException = audioFailed;
     FModules.RTTY()->OnConnected = [this](bool connected) {
         MMTTYShape->SetBrushColor(connected ? Green : Grey);
         MMTTYCheckBox->setChecked(connected); // not a click: the engine is not told again

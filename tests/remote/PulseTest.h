@@ -13,8 +13,14 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vxtest {
@@ -62,17 +68,26 @@ inline double tonePower(const std::vector<double>& x, double freq, double rate)
 }
 
 // A sound server of the test's own on a socket of its own, with one null sink (PrivateSink),
-// so the daemon the other audio tests share is never touched.
+// so the daemon the other audio tests share is never touched.  With a microphone, the sink's
+// monitor is also an input (PrivateMic), kept awake as the shared daemon's is.
 class PrivateSoundServer {
 public:
-    PrivateSoundServer()
+    explicit PrivateSoundServer(bool withMicrophone = false)
     {
         QFile config(FDir.filePath("server.pa"));
-        if (config.open(QIODevice::WriteOnly))
+        if (config.open(QIODevice::WriteOnly)) {
             config.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + Socket().toUtf8() + "\n"
                          "load-module module-null-sink sink_name=vxprivate "
                          "sink_properties=device.description=PrivateSink\n"
                          "set-default-sink vxprivate\n");
+            if (withMicrophone)
+                config.write("load-module module-remap-source master=vxprivate.monitor source_name=vxprivate_mic "
+                             "source_properties=device.description=PrivateMic\n"
+                             "load-module module-null-source source_name=vxsilence rate=48000\n"
+                             "load-module module-loopback source=vxsilence sink=vxprivate latency_msec=20 "
+                             "source_dont_move=true sink_dont_move=true\n"
+                             "set-default-source vxprivate_mic\n");
+        }
     }
     ~PrivateSoundServer() { Kill(); }
 
@@ -122,6 +137,48 @@ public:
 private:
     QTemporaryDir FDir;
     QProcess FDaemon;
+};
+
+// Stops a process (SIGSTOP) and lets it go on (SIGCONT) after ms, from a thread of its own, so
+// it goes on even while the test's thread is held up; at the latest when this goes.
+class StoppedFor {
+public:
+    StoppedFor(qint64 pid, int ms)
+        : FPid(pid)
+    {
+        FStopped = ::kill(pid_t(pid), SIGSTOP) == 0;
+        FThread = std::thread([this, ms] {
+            std::unique_lock lock(FLock);
+            FWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FEnd; });
+            ::kill(pid_t(FPid), SIGCONT);
+            FStopped = false;
+        });
+    }
+    ~StoppedFor() { Resume(); }
+    StoppedFor(const StoppedFor&) = delete;
+    StoppedFor& operator=(const StoppedFor&) = delete;
+
+    // Still stopped: what the test saw happened while the process did not run.
+    bool Stopped() const { return FStopped; }
+    // Lets it go on now.
+    void Resume()
+    {
+        {
+            std::lock_guard lock(FLock);
+            FEnd = true;
+        }
+        FWake.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+private:
+    qint64 FPid;
+    std::atomic<bool> FStopped{false};
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FEnd = false;
+    std::thread FThread;
 };
 
 // Points this process's sound server connections somewhere else for a while.

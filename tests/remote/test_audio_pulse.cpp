@@ -12,7 +12,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -308,4 +310,65 @@ TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
     ASSERT_EQ(after.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
     vxtest::spin(500);
     EXPECT_EQ(DrainStopsTheServer::answersToASink(), answeredBefore + 1) << "the answer that came after the close";
+}
+
+// A device set-up the sound server holds up past its caller's wait: the call fails at once
+// (NotAnswering), the caller's device may go at once, and the set-up, when it ends, gives back
+// what it made; until then further calls fail without waiting, and afterwards devices open as
+// before.  Under AddressSanitizer (see CONTRIBUTING) a set-up that touched its caller's freed
+// device shows here.
+TEST(PulseDevices, ASetUpLeftRunningPastItsCallerGivesBackWhatItMade)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    const int mic = indexOf(vx::waveInDeviceNames(), QStringLiteral("NullMic"));
+    ASSERT_GE(sink, 0);
+    ASSERT_GE(mic, 0);
+    struct Ignore : vx::WaveCallback {
+        void waveMessage(vx::WaveMessage, vx::WaveHeader*) override {}
+    } callback;
+    const vx::WaveFormatEx f = TRACodec().ACMWaveFormat().wfx; // PCM8, 8-bit mono
+    const auto settled = [&] {
+        // One open and close, so that stopped sinks the server has answered for are gone.
+        vx::WaveOut out;
+        EXPECT_EQ(out.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
+        out.close();
+        vxtest::spin(200);
+        return vx::liveAudioObjects();
+    };
+    const vx::LiveAudioObjects before = settled();
+
+    struct Case {
+        const char* what;
+        std::function<int()> open;
+    };
+    const Case cases[] = {
+        {"playback", [&] {
+             auto out = std::make_unique<vx::WaveOut>();
+             return out->open(uint32_t(sink), f, &callback);
+         }},
+        {"capture", [&] {
+             auto in = std::make_unique<vx::WaveIn>();
+             return in->open(uint32_t(mic), f, &callback);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vx::holdAudioSetUps(2000);
+        EXPECT_EQ(c.open(), vx::WaveResult::NotAnswering);
+        vx::holdAudioSetUps(0);
+        // The device is gone; its set-up still runs, holding what it made.
+        EXPECT_EQ(vx::liveAudioObjects().workers, before.workers + 1);
+        vx::WaveOut meanwhile;
+        EXPECT_EQ(meanwhile.open(uint32_t(sink), f, &callback), vx::WaveResult::NotAnswering);
+        bool answers = false;
+        QObject waiter;
+        vx::whenSoundServerAnswers(&waiter, [&] { answers = true; });
+        ASSERT_TRUE(vxtest::waitUntil([&] { return answers; }, 5000));
+        const vx::LiveAudioObjects after = settled();
+        EXPECT_EQ(after.sinks, before.sinks);
+        EXPECT_EQ(after.sources, before.sources);
+        EXPECT_EQ(after.workers, before.workers);
+    }
 }

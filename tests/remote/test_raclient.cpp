@@ -147,6 +147,33 @@ TEST_F(RAClientTest, LoginTextThenTheReplyOpensPlaybackInItsFormat)
     ASSERT_TRUE(waitUntil([&] { return player()->queuedBlocks() == 1; }));
 }
 
+// Playback that failed for want of the sound server when the reply came opens once the server
+// answers again, while the link stands; no longer once it is down.
+TEST_F(RAClientTest, PlaybackThatFailedForWantOfTheSoundServerOpensOnceItAnswers)
+{
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::NotAnswering);
+    auto peer = Connected();
+    EXPECT_FALSE(player());
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
+    vx::MemoryAudio::setSoundServerAnswering(true);
+    ASSERT_TRUE(waitUntil([&] { return player() != nullptr; }));
+    peer->Audio(QByteArray(80, 'p'));
+    ASSERT_TRUE(waitUntil([&] { return player()->queuedBlocks() == 1; }));
+    EXPECT_FALSE(microphone()); // nobody keyed
+
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::NoServer);
+    peer->Command(PCM8Reply);
+    ASSERT_TRUE(waitUntil([&] { return codecChanges == 2; }));
+    EXPECT_FALSE(player());
+    client->Disconnect();
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
+    vx::MemoryAudio::setSoundServerAnswering(true);
+    settle();
+    EXPECT_FALSE(player());
+}
+
 TEST_F(RAClientTest, TransmittingNeedsAConnection)
 {
     client->SetTransmit(true);

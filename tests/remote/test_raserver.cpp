@@ -341,6 +341,47 @@ TEST_F(RAServerTest, EchoIsPerConnectionAndOtherAudioIsPlayed)
     EXPECT_EQ(vx::MemoryAudio::output(0)->played(), QByteArray(80, 'b') + QByteArray(80, 'a'));
 }
 
+// Capture and playback that failed for want of the sound server open once it answers again:
+// the capture while users are logged in to hear it, the playback with the next block.
+TEST_F(RAServerTest, AudioThatFailedForWantOfTheSoundServerOpensOnceItAnswers)
+{
+    QStringList failures;
+    server.OnException = [&](const QString& m) { failures << m; };
+    out.OnException = [&](const QString& m) { failures << m; };
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::NotAnswering);
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::NoServer);
+    auto a = LoggedIn();
+    EXPECT_FALSE(server.AudioActive());
+    a->Audio(QByteArray(80, 'a'));
+    Probe(*a);
+    EXPECT_TRUE(out.OpenFailed());
+    EXPECT_EQ(failures, (QStringList{"Cannot open Audio Input Device!\n\rThe sound server does not answer.",
+                                      "Cannot open Audio Output Device!\n\rNo sound server is running."}));
+
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::Ok);
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
+    vx::MemoryAudio::setSoundServerAnswering(true);
+    ASSERT_TRUE(waitUntil([&] { return server.AudioActive(); }));
+    EXPECT_TRUE(in.Active());
+    a->Audio(QByteArray(80, 'b'));
+    ASSERT_TRUE(waitUntil([&] { return vx::MemoryAudio::output(0) && vx::MemoryAudio::output(0)->queuedBlocks() == 1; }));
+
+    // With nobody logged in by the time the server answers, capture stays closed.
+    a.reset();
+    ASSERT_TRUE(waitUntil([&] { return server.ServerSocket()->ConnectedUsersCount() == 0; }));
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::NotAnswering);
+    auto b = LoggedIn(Login2);
+    b.reset();
+    ASSERT_TRUE(waitUntil([&] { return server.ServerSocket()->ConnectedUsersCount() == 0; }));
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::Ok);
+    vx::MemoryAudio::setSoundServerAnswering(true);
+    settle();
+    EXPECT_FALSE(in.Active());
+    EXPECT_FALSE(server.AudioActive());
+}
+
 TEST_F(RAServerTest, StoppingWithThreeClientsSendsEachTheNoticeAndEndsWithNoUsers)
 {
     std::vector<std::unique_ptr<AudioPeer>> peers;

@@ -1,8 +1,12 @@
 // The server's event log: the header of a new file, the line format, appending on a second
-// start, the connection events through the main window, and logs that cannot be written.
+// start, the connection events and audio failures through the main window, and logs that
+// cannot be written.
 #include "ServerTestUtils.h"
+#include "platform/AudioDevice.h"
+#include "remote/DMAudioServer.h"
 #include "remote/DMServer.h"
 #include "core/DataFiles.h"
+#include "tests/remote/AudioDoubles.h"
 #include "tests/support/PrivateMounts.h"
 
 #include <QTemporaryDir>
@@ -116,6 +120,42 @@ TEST_F(ServerWindowTest, ConnectionEventsReachTheLog)
         EXPECT_EQ(line.mid(17, 16).trimmed(), events[i]) << line.toStdString();
         EXPECT_EQ(line.mid(34).trimmed(), tails[i]) << line.toStdString();
     }
+}
+
+// Nobody may sit at the server to see a message: a capture or playback that cannot be opened is
+// written to the log with its reason.
+TEST_F(ServerWindowTest, AudioThatCannotBeOpenedIsLoggedWithItsReason)
+{
+    const quint16 port = FreePort();
+    const quint16 audioPort = vxtest::FreeAudioPort();
+    Configure([&](TIniStore& ini) {
+        ConfigureRemoteServer(ini, port);
+        ini.WriteBool("Server\\Application", "LogFile", true);
+        ini.WriteBool("Server\\RemoteServer", "ActivateServer", true);
+        ini.WriteInteger("Server\\RemoteServer", "AudioPort", audioPort);
+    });
+    vx::MemoryAudio::use(true);
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::NotAnswering);
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::NoServer);
+    Start();
+    {
+        vxtest::AudioPeer peer;
+        ASSERT_TRUE(peer.Connect(audioPort));
+        peer.Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
+        ASSERT_TRUE(peer.WaitControl("REMAUD||C:PCM8||M:1||B:8||"));
+        peer.Audio(QByteArray(80, 'a'));
+        ASSERT_TRUE(waitUntil([&] { return modules->AudioServer()->RAAudioOut()->OpenFailed(); }));
+    }
+    form->close();
+    vx::MemoryAudio::use(false);
+
+    QStringList audio;
+    for (const QString& line : LogLines())
+        if (line.mid(17, 16).trimmed() == "Audio Error")
+            audio << line.mid(34).trimmed();
+    EXPECT_EQ(audio, (QStringList{"Cannot open Audio Input Device! The sound server does not answer.",
+                                   "Cannot open Audio Output Device! No sound server is running."}));
 }
 
 TEST_F(ServerWindowTest, TheLogSwitchedOffStopsTheConnectionEvents)

@@ -1,0 +1,289 @@
+// A sound server of the test's own that stalls (SIGSTOP) or goes away: the audio server's
+// logins, codec requests and playback never hold the GUI thread while it does not answer, so
+// the remote control link keeps answering; its audio comes back by itself once the server
+// answers again, also when a new server took the place of one that went away; and the opens
+// that failed meanwhile leave nothing behind.
+#include "PulseTest.h"
+#include "core/DMApplication.h"
+#include "core/DMRadio.h"
+#include "core/MicroHamInterface.h"
+#include "platform/SerialPort.h"
+#include "remote/CallbackForm.h"
+#include "remote/DMAudioServer.h"
+#include "remote/DMServer.h"
+#include "tests/keying/pulse/Recorder.h"
+#include "tests/remote/AudioDoubles.h"
+#include "tests/remote/LinkDoubles.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <utility>
+
+using vxtest::waitUntil;
+
+namespace {
+
+// Qt connects to a sound server once a process: a test with a server of its own must be the
+// first in its process to use sound.
+bool FirstToUseSound()
+{
+    static bool ranBefore = false;
+    return !std::exchange(ranBefore, true);
+}
+
+// Amplitude of the strongest 100 ms of 700 Hz in 8000 samples/s.
+double Amplitude700(const std::vector<double>& x)
+{
+    double best = 0;
+    for (size_t at = 0; at + 800 <= x.size(); at += 400)
+        best = std::max(best, vxtest::tonePower(std::vector<double>(x.begin() + qsizetype(at), x.begin() + qsizetype(at) + 800), 700, 8000));
+    return 2.0 * std::sqrt(best);
+}
+
+std::vector<double> FromPCM8(const QByteArray& pcm)
+{
+    std::vector<double> x;
+    for (char b : pcm)
+        x.push_back((double(uint8_t(b)) - 128.0) * 256.0);
+    return x;
+}
+
+std::vector<double> FromPCM16(const QByteArray& pcm)
+{
+    std::vector<double> x;
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
+        x.push_back(double(qFromLittleEndian<qint16>(pcm.constData() + i)));
+    return x;
+}
+
+// 700 Hz at 8000 samples/s: 8-bit or 16-bit mono.
+QByteArray Tone(int ms, int bits)
+{
+    QByteArray pcm;
+    for (double v : vxtest::sine(700, 8000, 8 * ms, 24000)) {
+        const auto s = int16_t(std::lround(v));
+        if (bits == 8) {
+            pcm.append(char(uint8_t(128 + s / 256)));
+        } else {
+            pcm.append(char(s & 0xFF));
+            pcm.append(char((s >> 8) & 0xFF));
+        }
+    }
+    return pcm;
+}
+
+vx::WaveFormatEx Pcm8000(uint16_t bits)
+{
+    vx::WaveFormatEx f;
+    f.wFormatTag = vx::WaveFormatPcm;
+    f.nChannels = 1;
+    f.nSamplesPerSec = 8000;
+    f.wBitsPerSample = bits;
+    f.nBlockAlign = uint16_t(bits / 8);
+    f.nAvgBytesPerSec = 8000 * f.nBlockAlign;
+    return f;
+}
+
+struct Ignore : vx::WaveCallback {
+    void waveMessage(vx::WaveMessage, vx::WaveHeader*) override {}
+};
+
+} // namespace
+
+TEST(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
+{
+    VX_REQUIRE_PULSEAUDIO();
+    if (!FirstToUseSound())
+        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
+    vxtest::PrivateSoundServer sound(true);
+    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+    vxtest::ScopedPulseServer pointAt(sound.Address());
+    vx::MemoryAudio::use(false);
+    const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
+    const int mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+    if (sink < 0 || mic < 0)
+        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                        "run this test on its own";
+
+    // The remote control server, with a client logged in whose heartbeat shows whether the
+    // GUI thread serves the link.
+    QFile::remove(TDMApplication::SettingsFileName());
+    TDMApplication app;
+    TApplicationRole dm;
+    dm.SetApplicationType(isRemoteServer);
+    TDMRadio radio;
+    TDMServer control;
+    RecordingModules modules;
+    TMicroHamInterface microHam;
+    radio.SetDM(&dm);
+    radio.SetServer(&control);
+    control.SetDM(&dm);
+    control.SetRadio(&radio);
+    control.SetCW(&modules.CW);
+    control.SetMessages(&modules.Messages);
+    control.SetRTTY(&modules.RTTY);
+    control.SetMicroHam(&microHam);
+    control.SetHostname("shack");
+    control.SetUsers({"W1AW"});
+    control.SetPassword("secret");
+    control.SetPort(FreePort());
+    control.Open();
+    ASSERT_TRUE(control.Active());
+    LinePeer link;
+    ASSERT_TRUE(link.Connect(quint16(control.Port())));
+    link.Send("MG:Callsign W1AW");
+    ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
+    link.Send("MG:Password secret");
+    ASSERT_TRUE(link.WaitFor("MG:Login OK"));
+    int beats = 0;
+    const auto heartbeatAnswered = [&] {
+        const QString beat = QStringLiteral("PI:20240101-1200%1000;").arg(++beats, 2, 10, QLatin1Char('0'));
+        link.Send(beat);
+        return link.WaitFor(beat, 8000);
+    };
+
+    // The audio server: capture from the sink's monitor, the clients' audio played into the sink.
+    TDMAudioServer audio;
+    audio.SetServer(&control);
+    audio.RAAudioIn()->Codec().SetDeviceID(uint32_t(mic));
+    audio.RAAudioIn()->Codec().SetBufferLength(20);
+    audio.RAAudioOut()->Codec().SetDeviceID(uint32_t(sink));
+    audio.RAAudioOut()->Codec().SetBufferLength(500);
+    TCallbackForm router;
+    router.SetServerAudio(audio.RAAudioIn(), audio.RAAudioOut());
+    router.SetApplicationType(isRemoteServer);
+    QStringList failures;
+    audio.RAServer()->OnException = [&](const QString& m) { failures << m; };
+    audio.RAAudioOut()->OnException = [&](const QString& m) { failures << m; };
+    const quint16 audioPort = vxtest::FreeAudioPort();
+    audio.SetActivateServer(true);
+    audio.RAServer()->SetAudioPort(audioPort);
+    audio.Open();
+    ASSERT_TRUE(audio.RAServer()->ServerSocket()->Active());
+    vxtest::AudioPeer peer;
+    ASSERT_TRUE(peer.Connect(audioPort));
+    // Everything the peer sent before has been handled once its echoed probe is back.
+    const auto handled = [&] {
+        const qsizetype before = peer.AudioBlocks().size();
+        peer.Command(RAProtocol::EchoOn);
+        peer.Audio("probe");
+        peer.Command(RAProtocol::EchoOff);
+        return waitUntil([&] { return peer.AudioBlocks().size() > before && peer.AudioBlocks().last() == "probe"; }, 8000);
+    };
+
+    {
+        // Whatever the server does below happens while the sound server is stopped, or the
+        // assertions after it see the sound server going on again.
+        vxtest::StoppedFor stall(sound.Pid(), 5000);
+        ASSERT_TRUE(stall.Stopped());
+
+        // A first audio login: the reply comes, without capture.
+        peer.Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
+        ASSERT_TRUE(peer.WaitControl("REMAUD||C:PCM8||M:1||B:8||", 8000));
+        EXPECT_TRUE(stall.Stopped()) << "the login waited for the sound server";
+        EXPECT_FALSE(audio.RAServer()->AudioActive());
+        EXPECT_TRUE(heartbeatAnswered());
+        EXPECT_TRUE(stall.Stopped()) << "the remote control link waited for the sound server";
+
+        // A codec request: closed and opened again, the reply comes.
+        peer.Command("REMAUD||C:PCM8||M:1||B:8||");
+        ASSERT_TRUE(waitUntil([&] { return peer.Controls().count("REMAUD||C:PCM8||M:1||B:8||") == 2; }, 8000));
+        EXPECT_TRUE(stall.Stopped()) << "the codec request waited for the sound server";
+        EXPECT_TRUE(heartbeatAnswered());
+
+        // The client's audio: the playback is opened again for it.
+        for (int i = 0; i < 5; ++i)
+            peer.Audio(Tone(20, 8));
+        ASSERT_TRUE(handled());
+        EXPECT_TRUE(stall.Stopped()) << "the playback's open waited for the sound server";
+        EXPECT_FALSE(audio.RAAudioOut()->Active());
+        EXPECT_TRUE(heartbeatAnswered());
+        EXPECT_TRUE(stall.Stopped()) << "the remote control link waited for the sound server";
+        ASSERT_FALSE(failures.isEmpty());
+        EXPECT_EQ(failures.first(), "Cannot open Audio Input Device!\n\rThe sound server does not answer.");
+        EXPECT_TRUE(failures.contains("Cannot open Audio Output Device!\n\rThe sound server does not answer."))
+            << failures.join(" | ").toStdString();
+
+        // And so on, for as long as the sound server stays stopped.
+        while (stall.Stopped()) {
+            EXPECT_TRUE(heartbeatAnswered());
+            vxtest::spin(250);
+        }
+    }
+
+    // The sound server goes on: the capture opens by itself, and the client's audio is played
+    // and comes back to it through the sink's monitor.
+    ASSERT_TRUE(waitUntil([&] { return audio.RAServer()->AudioActive(); }, 5000));
+    const qsizetype heardBefore = peer.AudioBytes().size();
+    for (int i = 0; i < 100 && Amplitude700(FromPCM8(peer.AudioBytes().mid(heardBefore))) < 5000; ++i) {
+        peer.Audio(Tone(20, 8));
+        vxtest::spin(20);
+    }
+    EXPECT_TRUE(audio.RAAudioOut()->Active());
+    EXPECT_GT(Amplitude700(FromPCM8(peer.AudioBytes().mid(heardBefore))), 5000.0) << "the client's tone did not come back";
+    EXPECT_TRUE(heartbeatAnswered());
+    audio.Close();
+}
+
+TEST(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
+{
+    VX_REQUIRE_PULSEAUDIO();
+    if (!FirstToUseSound())
+        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
+    vxtest::PrivateSoundServer sound(true);
+    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+    vxtest::ScopedPulseServer pointAt(sound.Address());
+    vx::MemoryAudio::use(false);
+    const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
+    const int mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+    if (sink < 0 || mic < 0)
+        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                        "run this test on its own";
+    Ignore callback;
+    const vx::WaveFormatEx f = Pcm8000(8);
+    {
+        vx::WaveOut played;
+        ASSERT_EQ(played.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
+    }
+    vxtest::spin(100);
+    const vx::LiveAudioObjects before = vx::liveAudioObjects();
+
+    sound.Kill();
+    vxtest::spin(300);
+    QList<int> results;
+    for (int i = 0; i < 90; ++i) {
+        vx::WaveOut out;
+        results << out.open(uint32_t(sink), f, &callback);
+    }
+    EXPECT_EQ(results.count(vx::WaveResult::NoServer), 90) << "results: " << results.size();
+    EXPECT_EQ(vx::waveOutDeviceNames().value(sink), "PrivateSink") << "the names the server gave last";
+    vxtest::spin(100);
+    const vx::LiveAudioObjects after = vx::liveAudioObjects();
+    EXPECT_EQ(after.sinks, before.sinks);
+    EXPECT_EQ(after.sources, before.sources);
+    EXPECT_EQ(after.workers, before.workers);
+
+    // A new sound server in its place, well after the few seconds Qt waits before it tries
+    // once to connect again: the next open works, and what it plays is heard.
+    vxtest::spin(4000);
+    bool answers = false;
+    QObject waiter;
+    vx::whenSoundServerAnswers(&waiter, [&] { answers = true; });
+    vxtest::spin(50);
+    EXPECT_FALSE(answers);
+    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return answers; }, 10000));
+    vxtest::Recorder recorder;
+    ASSERT_TRUE(recorder.Start(uint32_t(mic)));
+    vx::WaveOut out;
+    ASSERT_EQ(out.open(uint32_t(sink), Pcm8000(16), &callback), vx::WaveResult::Ok);
+    vx::WaveHeader tone;
+    const QByteArray pcm = Tone(1000, 16);
+    tone.data.assign(pcm.begin(), pcm.end());
+    tone.bufferLength = uint32_t(pcm.size());
+    out.write(&tone);
+    EXPECT_TRUE(waitUntil([&] { return Amplitude700(FromPCM16(recorder.captured)) > 5000; }, 5000)) << "the tone was not heard";
+    recorder.Stop();
+    out.close();
+}
