@@ -387,6 +387,9 @@ void TMainForm::FormCreate()
     PresetButton2->SetCaption(QStringLiteral("S"));
     PresetButton3->SetCaption(QStringLiteral("R"));
     PresetButton4->SetCaption(QStringLiteral("J"));
+    // The window shows before the second stage lays it out: its first paint already has the
+    // panels and menus of the stored view, none that vanish a moment later.
+    UpdatePanels();
 
     FStagesRun = 1;
     StartTimer1->setEnabled(true);
