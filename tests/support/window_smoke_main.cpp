@@ -139,6 +139,9 @@ int main(int argc, char** argv)
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
     xcb_flush(c);
     if (noWait) {
+        // A round trip, so the server has handled the message before the connection goes (one
+        // closed right after it may lose it).
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         xcb_disconnect(c);
         return 0;
     }
