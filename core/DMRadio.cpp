@@ -392,14 +392,27 @@ void TDMRadio::SubRXActionExecute()
 
 void TDMRadio::DoFTCATCommandTX(const QString& Value)
 {
+    // The face's POWER key: a switched-off radio keeps silent, and is off until it says it is on.
+    if (Value == QLatin1String("PS0;")) {
+        FSwitchedOff = true;
+        TellRadioPortStateSoon();
+    }
     Fire(FT2KCATCommandTXEvent, Value);
 }
 
 void TDMRadio::DoFTCATCommandRX(const QString& Value)
 {
     // Answers relayed by a server come in here too; only the port's own count as the radio's.
-    if (FRadioPortState == rpsNoAnswer && FRadioComPort->connected())
-        SetRadioPortState(rpsAnswering);
+    if (FRadioComPort->connected()) {
+        if (Value == QLatin1String("PS0;"))
+            FSwitchedOff = true;
+        else if (Value == QLatin1String("PS1;"))
+            FSwitchedOff = false;
+        // Told once the engine has taken the answer: whether it came from a radio that is on.
+        if (FRadioPortState == rpsNoAnswer)
+            FRadioPortState = rpsAnswering;
+        TellRadioPortStateSoon();
+    }
     Fire(FT2KCATCommandRXEvent, Value);
     if (FServer && FDM && FDM->IsServerRole())
         FServer->ServerBroadcastMessage(QStringLiteral("A0:") + Value);
@@ -451,6 +464,7 @@ void TDMRadio::DoFTCATIPCInformation(TIPCInformation Value)
 void TDMRadio::RadioComPortAfterOpen()
 {
     FLostPort.clear();
+    FSwitchedOff = false;
     SetRadioPortState(rpsNoAnswer);
     if (FRadioComPort->connected())
         FFTCATInterface->SetComState(csOffline);
@@ -462,6 +476,7 @@ void TDMRadio::RadioComPortAfterClose()
     const bool lost = FRadioComPort->lost();
     if (lost)
         FLostPort = FRadioComPort->port();
+    FSwitchedOff = false;
     SetRadioPortState(lost ? rpsLost : rpsClosed);
     Fire(RadioComPortEvent, comClosed);
     FFTCATInterface->SetCAT(false);
@@ -488,6 +503,9 @@ TRadioPortState TDMRadio::RadioPortState() const
 {
     if (!FRadioComPort->connected() && FRadioComPort->port().isEmpty())
         return rpsNotSet;
+    // Something answers, but the face stays dark: no "connected" while it does.
+    if (FRadioPortState == rpsAnswering && !FFTCATInterface->RadioLive())
+        return FSwitchedOff ? rpsSwitchedOff : rpsNoAnswer;
     return FRadioPortState;
 }
 
@@ -496,7 +514,30 @@ void TDMRadio::SetRadioPortState(TRadioPortState value)
     if (value == FRadioPortState)
         return;
     FRadioPortState = value;
+    TellRadioPortState();
+}
+
+void TDMRadio::TellRadioPortState()
+{
+    const TRadioPortState now = RadioPortState();
+    if (now == FToldRadioPortState)
+        return;
+    FToldRadioPortState = now;
     Fire(OnRadioPortState);
+}
+
+void TDMRadio::TellRadioPortStateSoon()
+{
+    if (FTellPending)
+        return;
+    FTellPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FTellPending = false;
+            TellRadioPortState();
+        },
+        Qt::QueuedConnection);
 }
 
 // --- Settings ----------------------------------------------------------------------------

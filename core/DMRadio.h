@@ -32,8 +32,10 @@ enum TRadioPortState : uint8_t {
     rpsMissing,     // no device has the port's name
     rpsOpenFailed,  // the device is there but would not open (in use, no access)
     rpsLost,        // the open port died (unplugged); it is tried again under its name
-    rpsNoAnswer,    // open, and nothing has come from the radio since it opened
-    rpsAnswering    // open, and the radio has answered
+    rpsNoAnswer,    // open, and no radio that is on has been heard since it opened (silence,
+                    // or a device that only gives back what it is sent)
+    rpsAnswering,   // open, and the radio answers and is switched on
+    rpsSwitchedOff  // open, and the radio is switched off (by the face's POWER key, or it said so)
 };
 
 class TDMRadio : public QObject {
@@ -70,6 +72,8 @@ public:
     TNotifyEvent OnIPCStatus;            // the IPC server's status changed
     TNotifyEvent OnRadioPortState;       // RadioPortState changed
 
+    // The port's state, and while the port answers, whether a radio that is on is heard: the
+    // same rule as the face's light (TFTCATInterface::RadioLive).
     TRadioPortState RadioPortState() const;
 
     // Actions.  Each action's tag (preset mode, resolution) is its data().
@@ -148,6 +152,11 @@ private:
     void RadioComPortAfterClose();
     void RadioComPortError(const QString& message);
     void SetRadioPortState(TRadioPortState value);
+    // Raises OnRadioPortState when RadioPortState differs from what was told last.
+    void TellRadioPortState();
+    // The engine changes its link and power state while it takes an answer or sends a
+    // command: RadioPortState is looked at again once that is done.
+    void TellRadioPortStateSoon();
 
     vx::SerialPort* FRadioComPort = nullptr;
     TFTCATInterface* FFTCATInterface = nullptr;
@@ -158,6 +167,10 @@ private:
     TIPCServerLink* FIPCServer = nullptr;
     QList<QAction*> FActions;
     TRadioPortState FRadioPortState = rpsClosed;
+    TRadioPortState FToldRadioPortState = rpsClosed;
+    bool FTellPending = false;
+    // Switched off since the port opened ("PS0" sent, or answered) and not heard on since.
+    bool FSwitchedOff = false;
     // The name the port had when it was lost: while the engine waits for it, a failed attempt
     // on that name is still the lost port.
     QString FLostPort;

@@ -48,8 +48,12 @@ TerminationSignals::~TerminationSignals()
 {
     if (!FNotifier)
         return;
+    // The handlers go before the socket pair they write to.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     for (int i = 0; i < 3; ++i)
-        ::sigaction(Signals[i], &gOld[i], nullptr);
+        ::sigaction(Signals[i], FKeepUntilExit ? &ignore : &gOld[i], nullptr);
     delete FNotifier;
     ::close(gPipe[0]);
     ::close(gPipe[1]);

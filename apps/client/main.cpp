@@ -32,7 +32,11 @@ int main(int argc, char** argv)
     // nothing open to close).
     // Every event loop is left, also a dialog's (even one opened during start-up, before the
     // program's own loop runs), so the window closes below with nothing half done beneath it.
+    // A close-down already under way only has its message box dismissed and ends the program
+    // itself.  The signals stay taken to the process's end: a second one during the teardown
+    // below must not cut it short.
     vx::TerminationSignals termination;
+    termination.KeepUntilExit();
     termination.OnSignal = [&form](int) {
         if (form->EndSession())
             QCoreApplication::exit(0);
@@ -44,6 +48,8 @@ int main(int argc, char** argv)
         form->show();
         result = app.exec();
     }
+    // The end is under way; the window goes below, so a later signal must not reach it.
+    termination.OnSignal = nullptr;
     if (form->SessionEnded())
         form->close();
     // The window lets go of the modules before they go.

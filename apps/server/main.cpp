@@ -46,7 +46,10 @@ int main(int argc, char** argv)
 
     // The end of the desktop session (SIGTERM, or SIGHUP with the terminal) switches the radio
     // off when the settings ask for it; Ctrl+C only closes the program.
+    // The signals stay taken to the process's end: a second one while the window and the
+    // modules are torn down must not cut that short.
     vx::TerminationSignals termination;
+    termination.KeepUntilExit();
     termination.OnSignal = [&form](int signal) {
         if (signal != SIGINT)
             form.QueryEndSession();
@@ -56,5 +59,8 @@ int main(int argc, char** argv)
                      [&form](QSessionManager&) { form.QueryEndSession(); });
 
     form.show();
-    return app.exec();
+    const int result = app.exec();
+    // The window has closed: a later signal has nothing left to end.
+    termination.OnSignal = nullptr;
+    return result;
 }

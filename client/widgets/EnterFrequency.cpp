@@ -1,12 +1,15 @@
 #include "client/widgets/EnterFrequency.h"
 
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -23,7 +26,71 @@ int TextWidth(const QLineEdit* edit)
     return text.width() - margins.left() - margins.right() - 4;
 }
 
+// A plain field, never shown, handed keys directly (sent, an unused key would go on to its
+// parent).
+class TShadowEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    void TakeKey(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
+    void TakeInput(QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); }
+};
+
 } // namespace
+
+// The mask's field with a plain field beside it that takes the same keys: it holds what was
+// typed, the characters the mask refused included.  A change made otherwise (by the program,
+// or by the pointer) starts it over from what the field shows.
+class TEnterFrequencyForm::TTypedMaskEdit : public QLineEdit {
+public:
+    explicit TTypedMaskEdit(QWidget* parent) : QLineEdit(parent), FTyped(new TShadowEdit(this))
+    {
+        FTyped->hide();
+        FTyped->setMaxLength(64);
+        connect(this, &QLineEdit::textChanged, this, [this] { Follow(); });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { Follow(); });
+        connect(this, &QLineEdit::selectionChanged, this, [this] { Follow(); });
+    }
+
+    QString Typed() const { return FTyped->text().trimmed(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        FKeying = true;
+        std::unique_ptr<QKeyEvent> copy(event->clone());
+        FTyped->TakeKey(copy.get());
+        QLineEdit::keyPressEvent(event);
+        FKeying = false;
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        FKeying = true;
+        std::unique_ptr<QInputMethodEvent> copy(event->clone());
+        FTyped->TakeInput(copy.get());
+        QLineEdit::inputMethodEvent(event);
+        FKeying = false;
+    }
+
+private:
+    void Follow()
+    {
+        if (FKeying)
+            return;
+        // The field shows its blanks and point; with no digit in it, nothing was typed.
+        const QString shown = displayText();
+        bool digits = false;
+        for (const QChar c : shown)
+            digits = digits || c.isDigit();
+        FTyped->setText(digits ? shown : QString());
+        if (hasSelectedText() && digits)
+            FTyped->setSelection(selectionStart(), int(selectedText().size()));
+        else
+            FTyped->setCursorPosition(digits ? cursorPosition() : 0);
+    }
+
+    TShadowEdit* FTyped;
+    bool FKeying = false;
+};
 
 TEnterFrequencyForm::TEnterFrequencyForm(QWidget* owner)
     : TDPIForm(owner, Qt::Tool)
@@ -44,7 +111,8 @@ TEnterFrequencyForm::TEnterFrequencyForm(QWidget* owner)
     column->addWidget(VFOBRadio);
     VFOARadio->setChecked(true);
 
-    MaskEdit = new QLineEdit(this);
+    FMaskEdit = new TTypedMaskEdit(this);
+    MaskEdit = FMaskEdit;
     MaskEdit->setObjectName(QStringLiteral("MaskEdit"));
     MaskEdit->setGeometry(91, 8, 59, 21);
     // Two megahertz places, the point, six fraction places; blanks where nothing is typed.
@@ -70,6 +138,11 @@ TEnterFrequencyForm::TEnterFrequencyForm(QWidget* owner)
 bool TEnterFrequencyForm::VFOB() const
 {
     return VFOBRadio->isChecked();
+}
+
+QString TEnterFrequencyForm::TypedText() const
+{
+    return FMaskEdit->Typed();
 }
 
 QString TEnterFrequencyForm::FrequencyText(int32_t Hz)

@@ -27,10 +27,17 @@ public:
 
     // True when VFO B is chosen.
     bool VFOB() const;
+    // The field's text as the operator typed it, trimmed: the mask drops what it cannot take
+    // ("abc" leaves only its point), but a refusal must quote what was typed.
+    QString TypedText() const;
 
     QGroupBox* VFORadioGroup;
     QRadioButton* VFOARadio;
     QRadioButton* VFOBRadio;
     QLineEdit* MaskEdit;
     QPushButton* OKBtn;
+
+private:
+    class TTypedMaskEdit;
+    TTypedMaskEdit* FMaskEdit;
 };

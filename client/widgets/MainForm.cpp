@@ -387,6 +387,9 @@ void TMainForm::FormCreate()
     PresetButton2->SetCaption(QStringLiteral("S"));
     PresetButton3->SetCaption(QStringLiteral("R"));
     PresetButton4->SetCaption(QStringLiteral("J"));
+    // The window shows before the second stage lays it out: its first paint already has the
+    // panels and menus of the stored view, none that vanish a moment later.
+    UpdatePanels();
 
     FStagesRun = 1;
     StartTimer1->setEnabled(true);
@@ -532,7 +535,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::EndSession()
 {
-    if (FSessionEnded || FShutdown)
+    if (FSessionEnded || FClosedDown)
         return false;
     FSessionEnded = true;
     // A menu may lie over a dialog: menus first.  Bounded, in case one refuses to go.
@@ -547,7 +550,9 @@ bool TMainForm::EndSession()
         if (dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
     }
-    return true;
+    // A close-down under way (the close button's) goes on to its end and ends the program;
+    // only a message box of its own waited.
+    return !FShutdown;
 }
 
 bool TMainForm::FormCloseQuery()
@@ -604,6 +609,7 @@ void TMainForm::FormClose()
     // The placement goes to the file with the settings; a failed write is shown.
     FFormPlace1->Write();
     app->Close();
+    FClosedDown = true;
 }
 
 // --- What tests replace --------------------------------------------------------------------

@@ -112,10 +112,11 @@ public:
     void SettingsActionExecute();
     // The program is ended from outside (a termination signal: the desktop session ends, the
     // system stops, Ctrl+C).  Nobody is there to answer what is open: menus are dismissed and
-    // modal dialogs cancelled, so the code that opened them goes on as after Cancel.  The
-    // program then leaves its event loops and closes the window from its top level, never in
-    // the middle of a handler.  False when the window is closing or closed already: the
-    // close-down runs once.
+    // modal dialogs cancelled, so the code that opened them goes on as after Cancel, and from
+    // now on nothing waits for an answer (a failed save goes to the error output).  True when
+    // the program is to leave its event loops and close the window from its top level, never
+    // in the middle of a handler; false when the session was ended already, or the window is
+    // closing (its close-down, which runs once, ends the program) or closed.
     bool EndSession();
     bool SessionEnded() const { return FSessionEnded; }
 
@@ -397,6 +398,7 @@ private:
     bool FSessionEnded = false;
     bool FMainFormReady = false;
     bool FClosed = false;
+    bool FClosedDown = false; // the close-down has run to its end
     bool FKeyHook = false;
     bool FSubscribed = false;
     uint8_t FLastActiveControl = afNone;

@@ -611,11 +611,10 @@ void TMainForm::EnterFrequencyActionExecute()
     dlg.MaskEdit->setText(TEnterFrequencyForm::FrequencyText(cat->FrequencyA()));
     if (ExecuteDialog(dlg) != QDialog::Accepted)
         return;
-    const QString text = dlg.MaskEdit->text();
-    const std::optional<int32_t> hz = TEnterFrequencyForm::TextToFrequency(text);
+    const std::optional<int32_t> hz = TEnterFrequencyForm::TextToFrequency(dlg.MaskEdit->text());
     if (!hz) {
         ShowMessage(TMessageKind::Error, QStringLiteral("Enter Frequency"),
-                    QStringLiteral("'%1' is not a valid frequency").arg(text.trimmed()));
+                    QStringLiteral("'%1' is not a valid frequency").arg(dlg.TypedText()));
         return;
     }
     cat->PrepareTX();

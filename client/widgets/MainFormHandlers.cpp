@@ -97,12 +97,13 @@ void TMainForm::Subscribe()
     audio->OnTransmitting = [this](bool v) { DoAudioTransmitting(v); };
     // A settings file that cannot be written must not go unnoticed.  When the program is
     // ended from outside nobody is there to answer a message box, which would hold up the
-    // close-down: the text goes to the error output instead.
+    // close-down: the text goes to the error output instead, also that of a box the end
+    // dismissed unread.
     FModules->Application()->OnError = [this](const QString& text) {
+        if (!FSessionEnded)
+            ShowMessage(TMessageKind::Error, QString(), text);
         if (FSessionEnded)
             qWarning("%s", qPrintable(text));
-        else
-            ShowMessage(TMessageKind::Error, QString(), text);
     };
     FSubscribed = true;
 }

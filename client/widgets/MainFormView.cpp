@@ -354,6 +354,7 @@ QString TMainForm::RadioPortStateText(TRadioPortState State)
     case rpsLost: return QStringLiteral(" Radio port lost");
     case rpsNoAnswer: return QStringLiteral(" No answer from the radio");
     case rpsAnswering: return QStringLiteral(" CAT connected");
+    case rpsSwitchedOff: return QStringLiteral(" Radio switched off");
     }
     return QString();
 }

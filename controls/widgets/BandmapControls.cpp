@@ -25,6 +25,14 @@ TOwnerDrawnControl::TOwnerDrawnControl(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void TOwnerDrawnControl::SetUnlit(bool value)
+{
+    if (value == FUnlit)
+        return;
+    FUnlit = value;
+    update();
+}
+
 void TOwnerDrawnControl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -84,7 +92,7 @@ void TArrowButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    if (FMouseIsOver) {
+    if (FMouseIsOver && !Unlit()) {
         // Pixel rows and columns stay sharp at every ratio.
         const int w = width();
         const int h = height();
@@ -103,7 +111,7 @@ void TArrowButton::paintEvent(QPaintEvent*)
     QPolygonF triangle;
     for (const QPoint& pt : points[FArrowType])
         triangle << QPointF(pt) + QPointF(0.5, 0.5);
-    const QColor c = FIsFocused ? bandmap::clBright : bandmap::clDim;
+    const QColor c = FIsFocused && !Unlit() ? bandmap::clBright : bandmap::clDim;
     p.setPen(QPen(c, 1.0));
     p.setBrush(c);
     p.drawPolygon(triangle);
@@ -165,7 +173,7 @@ void TBandmapLabel::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(FFont);
-    p.setPen(FFontColor);
+    p.setPen(Unlit() ? bandmap::clDim : FFontColor);
     p.drawText(QPointF(TextLeft(), QFontMetrics(FFont).ascent()), FCaption);
 }
 
@@ -240,7 +248,7 @@ void TSplitButton::mouseReleaseEvent(QMouseEvent* event)
 
 QColor TSplitButton::LineColor() const
 {
-    if (FDown || (FMouseIsOver && FBlur))
+    if (!Unlit() && (FDown || (FMouseIsOver && FBlur)))
         return bandmap::clBright;
     return bandmap::clDim;
 }

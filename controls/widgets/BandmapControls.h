@@ -30,6 +30,10 @@ public:
 
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
+    // Drawn with nothing lit, as a display without its backlight: every line in the idle blue,
+    // whatever the control's state, which it keeps for when it is lit again.
+    bool Unlit() const { return FUnlit; }
+    void SetUnlit(bool value);
 
     std::function<void()> OnClick;
 
@@ -40,6 +44,7 @@ protected:
 private:
     int FTag = 0;
     bool FPressed = false;
+    bool FUnlit = false;
 };
 
 enum TArrowType : uint8_t { atLeft, atUp, atRight, atDown };

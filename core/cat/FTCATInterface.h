@@ -72,6 +72,8 @@ public:
     bool CAT() const { return FCAT; }
     void SetCAT(bool value);
     bool PowerSwitch() const { return FPowerSwitch; }
+    // A radio is heard and switched on: what a face shows lit and the window calls connected.
+    bool RadioLive() const { return FCAT && FPowerSwitch; }
     void SetPowerSwitch(bool value);
     QString Identification() const { return FIdentification; }
     void SetIdentification(const QString& value);

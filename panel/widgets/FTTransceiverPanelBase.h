@@ -93,8 +93,7 @@ public:
     // hands a face the engine.
     void ShowCATState();
     // Whether the face has a radio to show: the engine's link is up (its port open and the
-    // radio answering on it) and the radio is switched on.  A face without an engine shows its
-    // controls as they are.
+    // radio answering on it) and the radio is switched on.  A face without an engine has none.
     bool RadioLive() const;
     // The one place that lights every face or darkens it: while the radio is not live every
     // display, readout, meter and lamp is drawn unlit, as on a switched-off radio, whatever

@@ -952,8 +952,9 @@ void TFTTransceiverPanelBase::ShowCATState()
 
 bool TFTTransceiverPanelBase::RadioLive() const
 {
+    // Without an engine there is no radio to show either: dark from the face's first paint.
     const TFTCATInterface* cat = CAT();
-    return !cat || (cat->CAT() && cat->PowerSwitch());
+    return cat && cat->RadioLive();
 }
 
 void TFTTransceiverPanelBase::UpdateRadioLive()

@@ -247,6 +247,15 @@ void TMemoryChannelPanel::SetMemoryChannel(TMemoryChannel* value)
     set(ModeLabel2, ModeToString(value->Mode()));
 }
 
+void TMemoryChannelPanel::DarkChanged()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Dark() ? bandmap::clDim : BGRColor(0xFCDB83));
+    setPalette(pal);
+    for (QLabel* value : {ChannelNoLabel2, FrequencyLabel2, ModeLabel2})
+        value->setVisible(!Dark());
+}
+
 void TMemoryChannelPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

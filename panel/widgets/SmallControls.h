@@ -76,7 +76,8 @@ private:
 };
 
 // Channel number, frequency and mode of the current memory channel, in place of the strip.
-class TMemoryChannelPanel : public QWidget {
+// Dark, only its captions show, in the idle blue.
+class TMemoryChannelPanel : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     explicit TMemoryChannelPanel(QWidget* parent = nullptr);
@@ -94,6 +95,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override;
 
 private:
     TMemoryChannel* FMemoryChannel = nullptr;

@@ -193,7 +193,16 @@ void TTuningPanel3::SetFrequencyB(int32_t value)
 
 void TTuningPanel3::ShowQSX()
 {
-    QSXLabel2->SetCaption(tuning::QSXText(FFrequencyA, FFrequencyB));
+    QSXLabel2->SetCaption(Dark() ? QString() : tuning::QSXText(FFrequencyA, FFrequencyB));
+}
+
+void TTuningPanel3::DarkChanged()
+{
+    for (TOwnerDrawnControl* control : findChildren<TOwnerDrawnControl*>())
+        control->SetUnlit(Dark());
+    Slider->SetDark(Dark());
+    Clarifier->SetDark(Dark());
+    ShowQSX();
 }
 
 void TTuningPanel3::SetIsFocused(bool value)

@@ -2,11 +2,14 @@
 // The tuning strip below the right half of the front panel: a header with the tuned-VFO
 // selector, SPLIT, the split offset (QSX) and the display bandwidth; one ruler (VFO A or B, or
 // the clarifier); a row of thirteen split offset buttons. It owns no radio logic: it forwards
-// the rulers' events and shows what its owner writes into it.
+// the rulers' events and shows what its owner writes into it.  Dark, it keeps its place and
+// frames, every line in the idle blue, and shows nothing of the radio (no split offset, no
+// scale numbers, no markers).
 
 #include "controls/widgets/BandmapControls.h"
 #include "core/RCTypes.h"
 #include "dx/DXSpots.h"
+#include "panel/widgets/FaceLight.h"
 #include "panel/widgets/TuningRulers.h"
 
 #include <QMetaObject>
@@ -16,7 +19,7 @@
 
 enum TTuningControlType : uint8_t { tcVFOA, tcVFOB, tcClarifier };
 
-class TTuningPanel3 : public QWidget {
+class TTuningPanel3 : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     static constexpr int StripHeight = 98;
@@ -87,6 +90,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void DarkChanged() override;
 
 private:
     void ShowQSX();

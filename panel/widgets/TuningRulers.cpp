@@ -232,7 +232,7 @@ void TTuningRulerBase::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     FScale.UpdateHi(w);
 
-    const QColor line = BGRColor(clLine);
+    const QColor line = LineColor();
     const QFontMetrics fm(FFont);
     p.setFont(FFont);
     p.setPen(line);
@@ -240,8 +240,11 @@ void TTuningRulerBase::paintEvent(QPaintEvent*)
     const tuning::TRulerTicks ticks = FScale.Ticks(w);
     for (const tuning::TRulerTick& t : ticks.Ticks) {
         if (t.Major) {
-            const QString label = TickLabel(t.Value);
-            p.drawText(QPointF(t.X - fm.horizontalAdvance(label) / 2, fm.ascent()), label);
+            // The numbers are the radio's frequency: none on a dark ruler.
+            if (!Dark()) {
+                const QString label = TickLabel(t.Value);
+                p.drawText(QPointF(t.X - fm.horizontalAdvance(label) / 2, fm.ascent()), label);
+            }
             p.fillRect(t.X, MajorTickTop, 1, TickBottom - MajorTickTop + 1, line);
         } else {
             p.fillRect(t.X, MinorTickTop, 1, TickBottom - MinorTickTop + 1, line);
@@ -249,13 +252,21 @@ void TTuningRulerBase::paintEvent(QPaintEvent*)
     }
     if (ticks.FirstMajorX >= 0)
         TicksDrawn(ticks.FirstMajorX);
-    DrawMarkers(p);
+    if (Dark())
+        DrawMarkerLines(p);
+    else
+        DrawMarkers(p);
+}
+
+QColor TTuningRulerBase::LineColor() const
+{
+    return Dark() ? bandmap::clDim : BGRColor(clLine);
 }
 
 void TTuningRulerBase::DrawMarkerLines(QPainter& p) const
 {
-    p.fillRect(0, RailTop, width(), 1, BGRColor(clLine));
-    p.fillRect(0, RailBottom, width(), 1, BGRColor(clLine));
+    p.fillRect(0, RailTop, width(), 1, LineColor());
+    p.fillRect(0, RailBottom, width(), 1, LineColor());
 }
 
 void TTuningRulerBase::DrawMarker(QPainter& p, int x, TMarkerColor color) const

@@ -2,10 +2,12 @@
 // The tuning strip's rulers, 356 × 44 at least: the frequency ruler for VFO A or B and the
 // clarifier ruler. The operator drags, presses keys or holds the pointer at an edge; the ruler
 // reports each move and, 1000 ms after the last release, asks its owner to re-read the radio.
+// Dark, a ruler shows only its rails and ticks in the idle blue: no numbers, band plan or markers.
 
 #include "core/RCTypes.h"
 #include "dx/DXBandplan.h"
 #include "panel/TuningLogic.h"
+#include "panel/widgets/FaceLight.h"
 #include "platform/Clock.h"
 
 #include <QWidget>
@@ -13,7 +15,7 @@
 class QPainter;
 
 // What both rulers share: the scale, the timers, mouse and keys, and the tick drawing.
-class TTuningRulerBase : public QWidget {
+class TTuningRulerBase : public QWidget, public TFaceLight {
     Q_OBJECT
 public:
     static constexpr int RulerHeight = 44;
@@ -58,6 +60,8 @@ protected:
     virtual void TicksDrawn(int firstMajorX) {}
     virtual void DrawMarkers(QPainter& p) = 0;
 
+    // Ticks, numbers and rails: the bright blue, the idle one while dark.
+    QColor LineColor() const;
     // Drawing helpers for the markers.
     void DrawMarkerLines(QPainter& p) const;
     enum class TMarkerColor { Green, Red };
@@ -68,6 +72,7 @@ protected:
     QFont FFont;
 
     void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

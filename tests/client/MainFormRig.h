@@ -56,6 +56,8 @@ public:
     // Plays the modal dialog; Cancel when unset.
     std::function<int(QDialog&)> Dialog;
     QStringList Messages; // "Information: text", "Error: text" …
+    // Message boxes shown as the program shows them (modal), besides being recorded.
+    bool RealMessageBoxes = false;
     QStringList Urls;
 
     // The dialog the program's own Settings action makes.
@@ -80,10 +82,12 @@ protected:
     }
     std::unique_ptr<TSettingsDlgLink> CreateSettingsDlg() override;
     int ExecuteDialog(QDialog& dialog) override { return Dialog ? Dialog(dialog) : int(QDialog::Rejected); }
-    void ShowMessage(TMessageKind kind, const QString&, const QString& text) override
+    void ShowMessage(TMessageKind kind, const QString& title, const QString& text) override
     {
         static const char* const kinds[] = {"Information", "Warning", "Error"};
         Messages << QString::fromLatin1(kinds[int(kind)]) + QStringLiteral(": ") + text;
+        if (RealMessageBoxes)
+            TMainForm::ShowMessage(kind, title, text);
     }
     void OpenUrl(const QString& url) override { Urls << url; }
 };

@@ -549,18 +549,28 @@ TEST_F(MainFormRig, EnterFrequencyTunesTheChosenVFO)
     struct Case {
         const char* typed;
         bool vfoB;
-        const char* sent; // empty: nothing
+        const char* sent;    // empty: nothing
+        const char* refused; // the error shown, when the text is no frequency
+        bool overShown = false; // typed over the frequency shown, selected with Ctrl+A
     };
     QString shown;
-    for (const Case c : {Case{"14.074", false, "FA14074000"}, Case{" 7.1", false, "FA07100000"},
-                         Case{"14.074", true, "FB14074000"}, Case{"", false, ""}}) {
+    for (const Case c :
+         {Case{"14.074", false, "FA14074000", ""}, Case{" 7.1", false, "FA07100000", ""},
+          Case{"14.074", true, "FB14074000", ""}, Case{"", false, "", "'' is not a valid frequency"},
+          // The mask keeps none of it, but the operator is told what he typed.
+          Case{"abc", false, "", "'abc' is not a valid frequency"},
+          Case{"abc", false, "", "'abc' is not a valid frequency", true},
+          Case{"a.b", false, "", "'a.b' is not a valid frequency", true}}) {
         SCOPED_TRACE(c.typed);
         Radio->clearCommands();
         Form->Messages.clear();
         Form->Dialog = [&](QDialog& dialog) {
             auto& form = static_cast<TEnterFrequencyForm&>(dialog);
             shown = form.MaskEdit->displayText();
-            form.MaskEdit->clear();
+            if (c.overShown)
+                QTest::keyClick(form.MaskEdit, Qt::Key_A, Qt::ControlModifier);
+            else
+                form.MaskEdit->clear();
             QTest::keyClicks(form.MaskEdit, QString::fromLatin1(c.typed));
             form.VFOBRadio->setChecked(c.vfoB);
             return int(QDialog::Accepted);
@@ -574,7 +584,7 @@ TEST_F(MainFormRig, EnterFrequencyTunesTheChosenVFO)
         } else {
             for (const QString& s : sent)
                 EXPECT_FALSE((s.startsWith("FA") || s.startsWith("FB")) && s.size() > 2) << s.toStdString();
-            EXPECT_EQ(Form->Messages.size(), 1);
+            EXPECT_EQ(Form->Messages, QStringList{QStringLiteral("Error: ") + QString::fromLatin1(c.refused)});
         }
     }
     // Cancel sends nothing.

@@ -12,7 +12,10 @@
 #include "panel/widgets/FTTransceiverPanel5000.h"
 #include "panel/widgets/FTTransceiverPanel950.h"
 #include "panel/widgets/PanelParts.h"
+#include "panel/widgets/FaceLight.h"
 #include "platform/SerialPort.h"
+#include "tests/support/Pty.h"
+#include "tests/support/WidgetInput.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -167,23 +170,38 @@ TEST_F(MainFormRadio, SettingsPointingAtAMissingDeviceLeaveNoLiveFace)
     EXPECT_EQ(Form->StatusBarPanelRadio->toolTip(), missing);
 }
 
-// Why there is no radio, as the window says it, and a face that shows no radio meanwhile.
+// Why there is no radio, as the window says it, and a face that shows no radio meanwhile;
+// once something answers, "connected" only while the face shows the radio.
 TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // A device that gives back whatever it is sent, and nothing else.
+    vxtest::PtyDevice* echo = nullptr;
+    vxtest::PtyDevice echoDevice([&](const QByteArray& bytes) { echo->pty().write(bytes); });
+    echo = &echoDevice;
+    ASSERT_TRUE(echo->ok());
+    const auto powerKey = [this] { vxtest::Click(Face()->PowerSwitchButton); };
+    const auto saysOff = [this] {
+        Radio->setPower(false);
+        Radio->push("PS0;");
+    };
     const struct {
         const char* Case;
         QString Port; // empty: the simulator's device
         bool Power;
+        std::function<void()> Then; // done once the radio had its time to answer
         const char* Text;
         bool Live;
     } cases[] = {
-        {"no port chosen", "-", true, " No radio port set", false},
-        {"a name no device has", dir.filePath("ttyUSB7"), true, " Radio device not there", false},
-        {"a name that is no serial device", dir.path(), true, " Radio port could not be opened", false},
-        {"a radio that keeps silent", {}, false, " No answer from the radio", false},
-        {"a radio that answers", {}, true, " CAT connected", true},
+        {"no port chosen", "-", true, {}, " No radio port set", false},
+        {"a name no device has", dir.filePath("ttyUSB7"), true, {}, " Radio device not there", false},
+        {"a name that is no serial device", dir.path(), true, {}, " Radio port could not be opened", false},
+        {"a radio that keeps silent", {}, false, {}, " No answer from the radio", false},
+        {"a device that only echoes", echo->portName(), true, {}, " No answer from the radio", false},
+        {"a radio that answers", {}, true, {}, " CAT connected", true},
+        {"a radio switched off by the face's POWER key", {}, true, powerKey, " Radio switched off", false},
+        {"a radio that says it is switched off", {}, true, saysOff, " Radio switched off", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -193,7 +211,12 @@ TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
         Store(isLocal, FT950, [&](TIniStore& ini) { ini.WriteString("Client\\RadioCOMPort", "Port", port); });
         CreateAndStart();
         vxtest::run(5000); // past the first power request
-        EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), c.Text);
+        if (c.Then) {
+            ASSERT_TRUE(Face()->RadioLive());
+            c.Then();
+            vxtest::run(5000); // and past the next one
+        }
+        EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), QString::fromLatin1(c.Text));
         EXPECT_TRUE(Form->StatusBarPanelRadio->isVisible());
         EXPECT_EQ(Form->StatusBarPanelRadio->toolTip(), port);
         EXPECT_EQ(Face()->RadioLive(), c.Live);
@@ -203,6 +226,44 @@ TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
                   Form->StatusBarPanelRadio->width() - 4);
         Destroy();
     }
+}
+
+// A user's first start with no radio yet: the face is dark from its first paint on, while the
+// window says why; nothing of the face is ever drawn lit on the way.
+TEST_F(MainFormRadio, AFreshStartWithoutARadioIsDarkFromTheFirstPaint)
+{
+    struct PaintWatch : QObject {
+        int Lit = 0;
+        int Dark = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                if (const auto* part = dynamic_cast<TFaceLight*>(watched))
+                    ++(part->Dark() ? Dark : Lit);
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    Create();
+    Form->show();
+    vxtest::spin(50);
+    EXPECT_TRUE(SaveArtifact("first-paint"));
+    // The face's first paint: the second stage lets the message loop run once right after it
+    // builds the face, before the view is laid out.
+    QImage firstFace;
+    QTimer::singleShot(0, [&] {
+        if (Face())
+            firstFace = Form->grab().toImage();
+    });
+    RunStages();
+    ASSERT_FALSE(firstFace.isNull());
+    EXPECT_TRUE(firstFace.save(QStringLiteral(VX_BUILD_DIR "/main-window-first-face-paint.png")));
+    vxtest::run(5000);
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.Lit, 0);
+    EXPECT_GT(paints.Dark, 0);
+    EXPECT_FALSE(Face()->RadioLive());
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " No radio port set");
 }
 
 } // namespace

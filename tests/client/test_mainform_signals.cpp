@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <csignal>
 
 using namespace clienttest;
@@ -98,6 +100,48 @@ TEST_F(MainFormRig, OnceTheSessionEndsAFailedSettingsWriteHoldsNothingUp)
     EXPECT_TRUE(Form->Messages.isEmpty()) << Form->Messages.join('\n').toStdString();
     EXPECT_TRUE(warnings.join('\n').contains("The settings could not be saved")) << warnings.join('\n').toStdString();
     EXPECT_EQ(Form->Stops, 1);
+}
+
+// The close button's close-down shows that the settings could not be saved, and the desktop
+// session ends meanwhile (a SIGTERM): the box goes unanswered, its text goes to the error
+// output, and the close-down runs on to its end, which ends the program.
+TEST_F(MainFormRig, ASignalUnderTheCloseDownsBoxDismissesItAndTheCloseDownEnds)
+{
+    Store();
+    CreateAndStart();
+    int leave = 0;
+    vx::TerminationSignals termination;
+    termination.OnSignal = [&](int) {
+        if (Form->EndSession())
+            ++leave;
+    };
+    Form->RealMessageBoxes = true;
+    QString boxText;
+    bool stuck = false;
+    vxtest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        boxText = box->text();
+        ::raise(SIGTERM);
+        // A box the signal leaves open would hold the test up for good.
+        QTimer::singleShot(5000, box, [&stuck, box] {
+            stuck = true;
+            box->reject();
+        });
+    });
+    QStringList warnings;
+    gSessionWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(CollectSessionWarning);
+    CloseWithSettingsFolderReadOnly();
+    qInstallMessageHandler(previous);
+    gSessionWarnings = nullptr;
+
+    EXPECT_TRUE(boxText.contains("The settings could not be saved")) << boxText.toStdString();
+    EXPECT_FALSE(stuck) << "the box waited for an answer";
+    EXPECT_TRUE(Form->SessionEnded());
+    EXPECT_EQ(leave, 0) << "the close-down under way ends the program itself";
+    EXPECT_EQ(Form->Stops, 1);
+    EXPECT_FALSE(Modules->Radio()->RadioComPort()->connected());
+    EXPECT_TRUE(warnings.join('\n').contains(boxText)) << warnings.join('\n').toStdString();
+    EXPECT_FALSE(Form->EndSession());
 }
 
 } // namespace

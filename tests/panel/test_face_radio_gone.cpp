@@ -1,8 +1,10 @@
 // Every face while it has no radio to show, on the real radio module and its CAT port: the
 // radio simulator's device unplugged and plugged in again, and a port name no device has.  The
-// face goes dark as a switched-off radio does (displays, readouts and meters unlit, lamps out),
-// the same on every model, and lights again with the radio's first answer.
+// face goes dark as a switched-off radio does (displays, readouts and meters unlit, lamps out,
+// the tuning strip in its idle blue), the same on every model, and lights again with the
+// radio's first answer.
 #include "PanelTestUtils.h"
+#include "controls/widgets/BandmapControls.h"
 #include "core/CATCommandWriter.h"
 #include "core/DMRadio.h"
 #include "core/cat/FTCATInterface.h"
@@ -13,6 +15,7 @@
 #include "panel/widgets/FTxSubdisplay.h"
 #include "panel/widgets/PanelParts.h"
 #include "panel/widgets/SmallControls.h"
+#include "panel/widgets/TuningPanel3.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "tests/support/RadioSimulator.h"
@@ -150,6 +153,17 @@ protected:
                 EXPECT_LE(LitPixels(dark, At(w)), LitPixels(live, At(w))) << w->toolTip().toStdString();
             }
         EXPECT_LT(keysDark, keysLive);
+        // The tuning strip below: nothing brighter than its idle blue (no scale numbers,
+        // markers or split offset in the bright one).
+        const QRect strip = At(Face()->TuningPanelB);
+        EXPECT_LE(Brightest(dark, strip), bandmap::clDim.value()) << "the tuning strip is unlit";
+        EXPECT_GT(Brightest(live, strip), 0xC0) << "the live strip shows the radio";
+    }
+    // The strip on its own, twice the size, to look at.
+    bool SaveStrip(const char* what) const
+    {
+        const QRect strip = At(Face()->TuningPanelB);
+        return SaveArtifact(Render(2.0).copy(QRect(strip.topLeft() * 2, strip.size() * 2)), Png(what));
     }
 
     QTemporaryDir Dir;
@@ -179,6 +193,7 @@ TEST_P(FaceRadioGone, APortLostDarkensTheFaceUntilTheRadioAnswersAgain)
     const QImage lost = Render();
     ASSERT_TRUE(SaveArtifact(lost, Png("port-lost")));
     ASSERT_TRUE(SaveArtifact(Render(2.0), Png("port-lost@2x")));
+    ASSERT_TRUE(SaveStrip("port-lost-strip@2x"));
     ExpectDark(lost, live);
     EXPECT_TRUE(lost == off) << "a lost port looks as a switched-off radio";
     vxtest::run(7000); // attempts on the missing name leave it lost and dark
@@ -191,6 +206,7 @@ TEST_P(FaceRadioGone, APortLostDarkensTheFaceUntilTheRadioAnswersAgain)
     vxtest::run(6000);
     const QImage back = Render();
     ASSERT_TRUE(SaveArtifact(back, Png("back")));
+    ASSERT_TRUE(SaveStrip("back-strip@2x"));
     EXPECT_TRUE(back == live) << "the face is back as it was";
 }
 
@@ -206,6 +222,7 @@ TEST_P(FaceRadioGone, ADeviceThatIsNotThereLeavesTheFaceDark)
     EXPECT_FALSE(Face()->RadioLive());
     const QImage missing = Render();
     ASSERT_TRUE(SaveArtifact(missing, Png("no-device")));
+    ASSERT_TRUE(SaveStrip("no-device-strip@2x"));
 
     ASSERT_NO_FATAL_FAILURE(Plug());
     ASSERT_TRUE(Radio->RadioComPort()->open());

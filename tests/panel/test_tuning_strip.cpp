@@ -1,7 +1,10 @@
-// The tuning strip: its rows of controls, what it forwards and shows, the display bandwidth
-// and the offscreen renders.
+// The tuning strip: its rows of controls, what it forwards and shows, the display bandwidth,
+// its dark look and the offscreen renders.
 #include "PanelTestUtils.h"
+#include "controls/widgets/BandmapControls.h"
+#include "core/cat/FTCATInterface.h"
 #include "dx/DXSpots.h"
+#include "panel/widgets/SmallControls.h"
 #include "panel/widgets/TuningPanel3.h"
 #include "tests/support/WidgetInput.h"
 
@@ -346,4 +349,65 @@ TEST_F(TuningStrip, RendersBandPlanMarkersSplitAndClarifier)
                 ASSERT_NE(sheet.pixel(x, y), QColor(Qt::magenta).rgb()) << x << "," << y;
         EXPECT_TRUE(SaveArtifact(sheet, ratio == 1.0 ? "control-tuningstrip.png" : "control-tuningstrip-2x.png"));
     }
+}
+
+// Dark (no radio), the strip and the memory channel panel in its place keep their frames and
+// captions in the idle blue and show nothing of the radio: no scale numbers, band plan,
+// markers, split offset or lit SPLIT key, no channel.  Lit again they look as before.
+TEST_F(TuningStrip, DarkShowsNothingOfTheRadioAndLightsAsBefore)
+{
+    TDXSpots spots;
+    const auto brightest = [](const QImage& img) {
+        int v = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                v = std::max(v, QColor(img.pixel(x, y)).value());
+        return v;
+    };
+    const auto strip = [&](bool split, TTuningControlType control) {
+        auto s = std::make_unique<TTuningPanel3>();
+        PanelWidth(*s);
+        s->SetDXSpots(&spots);
+        s->SetBandB(bd20);
+        s->SetFrequencyA(14025000);
+        s->SetFrequencyB(14074000);
+        s->SetSplit(split);
+        s->SetIsFocused(true);
+        s->SetClarifierOffset(120);
+        s->SetTuningControl(control);
+        return std::unique_ptr<QWidget>(std::move(s));
+    };
+    TFTCATInterface cat;
+    cat.HandleCATCommand(QStringLiteral("MR01214074000+000000200000;"));
+    auto memory = std::make_unique<TMemoryChannelPanel>();
+    memory->SetMemoryChannel(cat.MemoryChannel());
+
+    std::vector<std::unique_ptr<QWidget>> parts;
+    parts.push_back(strip(true, tcVFOB));
+    parts.push_back(strip(false, tcClarifier));
+    parts.push_back(std::move(memory));
+    QImage sheet(QSize(362, 3 * 101), QImage::Format_RGB32);
+    sheet.fill(QColor(0x41, 0x41, 0x41));
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        QWidget& w = *parts[i];
+        auto* light = dynamic_cast<TFaceLight*>(&w);
+        ASSERT_NE(light, nullptr);
+        const QImage lit = Render(w, 1.0);
+        EXPECT_GT(brightest(lit), 0xC0) << i;
+        light->SetDark(true);
+        const QImage dark = Render(w, 1.0);
+        EXPECT_LE(brightest(dark), bandmap::clDim.value()) << i;
+        // Unlit, not gone: the idle blue is there.
+        int idle = 0;
+        for (int y = 0; y < dark.height(); ++y)
+            for (int x = 0; x < dark.width(); ++x)
+                idle += QColor(dark.pixel(x, y)) == bandmap::clDim;
+        EXPECT_GT(idle, 20) << i;
+        painter.drawImage(QPoint(0, int(i) * 101), dark);
+        light->SetDark(false);
+        EXPECT_EQ(Render(w, 1.0), lit) << i;
+    }
+    painter.end();
+    EXPECT_TRUE(SaveArtifact(sheet, "control-tuningstrip-dark.png"));
 }

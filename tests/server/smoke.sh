@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Smoke test: VornixServer starts under Xvfb, its window is drawn and saved as a picture, and a
-# SIGTERM ends it cleanly (exit code 0).
+# SIGTERM ends it cleanly (exit code 0), also with more SIGTERMs every 3 ms until it is gone.
 # Usage: smoke.sh <VornixServer> <vx_screenshot> <picture.png>
 set -euo pipefail
 server=$1
@@ -24,6 +24,7 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     exit 1
   fi
   kill -TERM "$pid"
+  while kill -TERM "$pid" 2>/dev/null; do sleep 0.003; done
   code=0
   wait "$pid" || code=$?
   if [ "$code" -ne 0 ]; then

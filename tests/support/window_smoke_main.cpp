@@ -1,11 +1,13 @@
 // Looks at a program's window on the X display as a user would: waits for a top-level window
 // whose title holds the given text, saves a picture of it, then closes it as the window's close
 // button does and waits until it is gone.  Prints the title.  With "open" the window is left
-// as it is once its picture is saved (the caller ends the program its own way).
+// as it is once its picture is saved (the caller ends the program its own way); with "close"
+// its close button is pressed but nothing waits for it to go (its close-down may ask first).
 //
-//   vx_window_smoke <text in the title> <picture.png> [seconds to wait, 30] [open]
+//   vx_window_smoke <text in the title> <picture.png> [seconds to wait, 30] [open|close]
 //
-// Exit code 0 when the window showed, was saved and went away (or was left open); 1 otherwise.
+// Exit code 0 when the window showed, was saved and went away (or was left open, or told to
+// close); 1 otherwise.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -84,7 +86,7 @@ void Wait(int ms)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vx_window_smoke <text in the title> <picture.png> [seconds] [open]\n");
+        std::fprintf(stderr, "usage: vx_window_smoke <text in the title> <picture.png> [seconds] [open|close]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
     const QString picture = QString::fromLocal8Bit(argv[2]);
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 30;
     const bool leaveOpen = argc > 4 && std::strcmp(argv[4], "open") == 0;
+    const bool noWait = argc > 4 && std::strcmp(argv[4], "close") == 0;
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
@@ -135,6 +138,13 @@ int main(int argc, char** argv)
     close.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
     xcb_flush(c);
+    if (noWait) {
+        // A round trip, so the server has handled the message before the connection goes (one
+        // closed right after it may lose it).
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+        return 0;
+    }
     clock.restart();
     QString ignored;
     while (FindWindow(c, root, text, ignored)) {
