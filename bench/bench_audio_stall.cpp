@@ -24,6 +24,7 @@
 #include "tests/remote/AudioDoubles.h"
 #include "tests/remote/LinkDoubles.h"
 #include "tests/remote/PulseTest.h"
+#include "tests/remote/ServerRig.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -160,39 +161,10 @@ int main(int argc, char** argv)
 
     QFile::remove(TDMApplication::SettingsFileName());
     TDMApplication settings;
-    TApplicationRole dm;
-    dm.SetApplicationType(isRemoteServer);
-    TDMRadio radio;
-    TDMServer control;
-    RecordingModules modules;
-    TMicroHamInterface microHam;
-    radio.SetDM(&dm);
-    radio.SetServer(&control);
-    control.SetDM(&dm);
-    control.SetRadio(&radio);
-    control.SetCW(&modules.CW);
-    control.SetMessages(&modules.Messages);
-    control.SetRTTY(&modules.RTTY);
-    control.SetMicroHam(&microHam);
-    control.SetHostname("shack");
-    control.SetUsers({"W1AW"});
-    control.SetPassword("secret");
-    control.SetPort(FreePort());
-    control.Open();
-
-    TDMAudioServer audio;
-    audio.SetServer(&control);
-    audio.RAAudioIn()->Codec().SetDeviceID(uint32_t(mic));
-    audio.RAAudioIn()->Codec().SetBufferLength(20);
-    audio.RAAudioOut()->Codec().SetDeviceID(uint32_t(sink));
-    audio.RAAudioOut()->Codec().SetBufferLength(500);
-    TCallbackForm router;
-    router.SetServerAudio(audio.RAAudioIn(), audio.RAAudioOut());
-    router.SetApplicationType(isRemoteServer);
-    const quint16 audioPort = vxtest::FreeAudioPort();
-    audio.SetActivateServer(true);
-    audio.RAServer()->SetAudioPort(audioPort);
-    audio.Open();
+    TServerRig rig;
+    TDMServer& control = rig.control;
+    TDMAudioServer& audio = rig.audio;
+    const quint16 audioPort = rig.OpenAudio(mic, sink);
 
     TBenchTargets targets;
     if (!control.Active() || !audio.RAServer()->ServerSocket()->Active()) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -550,6 +551,8 @@ bool qtConnected()
     return connected;
 }
 
+void endAudioThreadFirst();
+
 struct AudioThread {
     QThread* thread = nullptr;
     QObject* context = nullptr;
@@ -578,10 +581,17 @@ struct AudioThread {
         watch = std::make_unique<SoundServerWatch>([this] { serverLost(); }, [this] { announce(); });
         if (!watch->start())
             watch.reset(); // no client loop: Qt alone, as before
+        endAudioThreadFirst();
     }
-    ~AudioThread()
+    ~AudioThread() { shutDown(); }
+
+    // Ends the thread for good: later calls fail at once.  Run as the application object goes
+    // (endAudioThread), before Qt's sound layer is taken down, so nothing of ours is still at
+    // work in it then.
+    void shutDown()
     {
-        quitting = true;
+        if (quitting.exchange(true))
+            return;
         {
             std::lock_guard lock(m);
         }
@@ -596,11 +606,14 @@ struct AudioThread {
         }
         watch.reset();
         delete thread;
+        thread = nullptr;
     }
 
     // Ok when a device call may go to the audio thread; otherwise why it would fail.
     int failure()
     {
+        if (quitting)
+            return WaveResult::NoServer;
         const bool stalled = watch && watch->stalled();
         std::lock_guard lock(m);
         if (!serverUp)
@@ -713,6 +726,21 @@ struct AudioThread {
     }
 };
 
+AudioThread& audioThread();
+
+void endAudioThread()
+{
+    audioThread().shutDown();
+}
+
+// Keeps endAudioThread the last routine added to the application object's end, so that it
+// runs before the clean-up of Qt's sound layer, which is added when that is first used.
+void endAudioThreadFirst()
+{
+    qRemovePostRoutine(endAudioThread);
+    qAddPostRoutine(endAudioThread);
+}
+
 AudioThread& audioThread()
 {
     static AudioThread t;
@@ -773,8 +801,10 @@ int onAudioThread(Work work, Late late)
         },
         Qt::QueuedConnection);
     std::unique_lock lock(job->m);
-    if (job->done.wait_for(lock, std::chrono::milliseconds(AnswerBoundMs), [&] { return job->state == AudioJob::State::Done; }))
+    if (job->done.wait_for(lock, std::chrono::milliseconds(AnswerBoundMs), [&] { return job->state == AudioJob::State::Done; })) {
+        endAudioThreadFirst();
         return job->result;
+    }
     job->state = AudioJob::State::Abandoned;
     // Under the job's lock: the job counts itself out only after this.
     t.overdueBegin();

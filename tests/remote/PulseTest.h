@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vxtest {
@@ -212,6 +213,14 @@ inline std::vector<double> sine(double freq, double rate, int count, double ampl
 }
 
 } // namespace vxtest
+
+// Qt connects to a sound server once a process: a test that points Qt at a sound server of its
+// own must be the first in its process to use sound.  True only the first time it is asked.
+inline bool FirstToUseSound()
+{
+    static bool ranBefore = false;
+    return !std::exchange(ranBefore, true);
+}
 
 #define VX_REQUIRE_PULSEAUDIO()                                                                     \
     do {                                                                                           \

@@ -268,9 +268,7 @@ private:
 TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
 {
     VX_REQUIRE_PULSEAUDIO();
-    // Qt connects to a sound server once a process: this test's own server must be the first.
-    static bool ranBefore = false;
-    if (std::exchange(ranBefore, true))
+    if (!FirstToUseSound())
         GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier run in this process";
     vxtest::PrivateSoundServer server;
     // Without shared memory the server reads its requests one at a time, answering the drain

@@ -14,23 +14,17 @@
 #include "tests/keying/pulse/Recorder.h"
 #include "tests/remote/AudioDoubles.h"
 #include "tests/remote/LinkDoubles.h"
+#include "tests/remote/ServerRig.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 #include <utility>
 
 using vxtest::waitUntil;
 
 namespace {
-
-// Qt connects to a sound server once a process: a test with a server of its own must be the
-// first in its process to use sound.
-bool FirstToUseSound()
-{
-    static bool ranBefore = false;
-    return !std::exchange(ranBefore, true);
-}
 
 // Amplitude of the strongest 100 ms of 700 Hz in 8000 samples/s.
 double Amplitude700(const std::vector<double>& x)
@@ -91,44 +85,41 @@ struct Ignore : vx::WaveCallback {
 
 } // namespace
 
-TEST(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
+// A sound server of the test's own, with a sink and a microphone, the process pointed at it.
+class OwnSoundServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VX_REQUIRE_PULSEAUDIO();
+        if (!FirstToUseSound())
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
+        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+        pointAt.emplace(sound.Address());
+        vx::MemoryAudio::use(false);
+        sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
+        mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+        if (sink < 0 || mic < 0)
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                            "run this test on its own";
+    }
+
+    vxtest::PrivateSoundServer sound{true};
+    std::optional<vxtest::ScopedPulseServer> pointAt;
+    int sink = -1;
+    int mic = -1;
+};
+using SoundServerStall = OwnSoundServer;
+using SoundServerGone = OwnSoundServer;
+
+TEST_F(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
 {
-    VX_REQUIRE_PULSEAUDIO();
-    if (!FirstToUseSound())
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
-    vxtest::PrivateSoundServer sound(true);
-    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
-    vxtest::ScopedPulseServer pointAt(sound.Address());
-    vx::MemoryAudio::use(false);
-    const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
-    const int mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
-    if (sink < 0 || mic < 0)
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
-                        "run this test on its own";
 
     // The remote control server, with a client logged in whose heartbeat shows whether the
     // GUI thread serves the link.
     QFile::remove(TDMApplication::SettingsFileName());
     TDMApplication app;
-    TApplicationRole dm;
-    dm.SetApplicationType(isRemoteServer);
-    TDMRadio radio;
-    TDMServer control;
-    RecordingModules modules;
-    TMicroHamInterface microHam;
-    radio.SetDM(&dm);
-    radio.SetServer(&control);
-    control.SetDM(&dm);
-    control.SetRadio(&radio);
-    control.SetCW(&modules.CW);
-    control.SetMessages(&modules.Messages);
-    control.SetRTTY(&modules.RTTY);
-    control.SetMicroHam(&microHam);
-    control.SetHostname("shack");
-    control.SetUsers({"W1AW"});
-    control.SetPassword("secret");
-    control.SetPort(FreePort());
-    control.Open();
+    TServerRig rig;
+    TDMServer& control = rig.control;
     ASSERT_TRUE(control.Active());
     LinePeer link;
     ASSERT_TRUE(link.Connect(quint16(control.Port())));
@@ -144,22 +135,11 @@ TEST(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
     };
 
     // The audio server: capture from the sink's monitor, the clients' audio played into the sink.
-    TDMAudioServer audio;
-    audio.SetServer(&control);
-    audio.RAAudioIn()->Codec().SetDeviceID(uint32_t(mic));
-    audio.RAAudioIn()->Codec().SetBufferLength(20);
-    audio.RAAudioOut()->Codec().SetDeviceID(uint32_t(sink));
-    audio.RAAudioOut()->Codec().SetBufferLength(500);
-    TCallbackForm router;
-    router.SetServerAudio(audio.RAAudioIn(), audio.RAAudioOut());
-    router.SetApplicationType(isRemoteServer);
+    TDMAudioServer& audio = rig.audio;
     QStringList failures;
     audio.RAServer()->OnException = [&](const QString& m) { failures << m; };
     audio.RAAudioOut()->OnException = [&](const QString& m) { failures << m; };
-    const quint16 audioPort = vxtest::FreeAudioPort();
-    audio.SetActivateServer(true);
-    audio.RAServer()->SetAudioPort(audioPort);
-    audio.Open();
+    const quint16 audioPort = rig.OpenAudio(mic, sink);
     ASSERT_TRUE(audio.RAServer()->ServerSocket()->Active());
     vxtest::AudioPeer peer;
     ASSERT_TRUE(peer.Connect(audioPort));
@@ -226,20 +206,8 @@ TEST(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
     audio.Close();
 }
 
-TEST(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
+TEST_F(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
 {
-    VX_REQUIRE_PULSEAUDIO();
-    if (!FirstToUseSound())
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
-    vxtest::PrivateSoundServer sound(true);
-    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
-    vxtest::ScopedPulseServer pointAt(sound.Address());
-    vx::MemoryAudio::use(false);
-    const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
-    const int mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
-    if (sink < 0 || mic < 0)
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
-                        "run this test on its own";
     Ignore callback;
     const vx::WaveFormatEx f = Pcm8000(8);
     {

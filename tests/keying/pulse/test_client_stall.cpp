@@ -19,9 +19,7 @@ using vxtest::waitUntil;
 TEST(ClientSoundStall, NothingWaitsForTheStoppedSoundServerAndTheSoundComesBack)
 {
     VX_REQUIRE_PULSEAUDIO();
-    // Qt connects to a sound server once a process: this test's own server must be the first.
-    static bool ranBefore = false;
-    if (std::exchange(ranBefore, true))
+    if (!FirstToUseSound())
         GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier run in this process";
     vxtest::PrivateSoundServer sound;
     ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
