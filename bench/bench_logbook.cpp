@@ -42,6 +42,17 @@ TBigLog& Big()
     return log;
 }
 
+// A QSO with the next call: on a day, at the n-th second of it, on a band and in a mode.
+void FillQSO(TLogRecord& r, TBigLog& big, const char* date, int n, const char* band, const char* mode)
+{
+    r.Clear();
+    r.SetQSODateAsString(date);
+    r.SetTimeOnAsString(QStringLiteral("%1").arg(n % 86400, 6, 10, QChar('0')));
+    r.SetCall(big.NextCall());
+    r.SetBandAsString(band);
+    r.SetModeAsString(mode);
+}
+
 void BM_Load(benchmark::State& state)
 {
     TBigLog& big = Big();
@@ -62,12 +73,7 @@ void BM_AddQSO(benchmark::State& state)
     TLogRecord r;
     int n = 0;
     for (auto _ : state) {
-        r.Clear();
-        r.SetQSODateAsString("20240101");
-        r.SetTimeOnAsString(QStringLiteral("%1").arg(n % 86400, 6, 10, QChar('0')));
-        r.SetCall(big.NextCall());
-        r.SetBandAsString("20m");
-        r.SetModeAsString("CW");
+        FillQSO(r, big, "20240101", n, "20m", "CW");
         ++n;
         if (!big.Log.AddQSO(r))
             state.SkipWithError("AddQSO failed");
@@ -92,12 +98,7 @@ void BM_AddQSOWhileRewriting(benchmark::State& state)
         big.Log.SaveLog();
         while (!*begun)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        r.Clear();
-        r.SetQSODateAsString("20240102");
-        r.SetTimeOnAsString(QStringLiteral("%1").arg(n++ % 86400, 6, 10, QChar('0')));
-        r.SetCall(big.NextCall());
-        r.SetBandAsString("20m");
-        r.SetModeAsString("CW");
+        FillQSO(r, big, "20240102", n++, "20m", "CW");
         QElapsedTimer timer;
         timer.start();
         if (!big.Log.AddQSO(r))
@@ -123,12 +124,7 @@ void BM_FirstQSOAfterRewriteRequest(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         big.Log.SaveLog();
-        r.Clear();
-        r.SetQSODateAsString("20240103");
-        r.SetTimeOnAsString(QStringLiteral("%1").arg(n++ % 86400, 6, 10, QChar('0')));
-        r.SetCall(big.NextCall());
-        r.SetBandAsString("40m");
-        r.SetModeAsString("SSB");
+        FillQSO(r, big, "20240103", n++, "40m", "SSB");
         QElapsedTimer timer;
         timer.start();
         if (!big.Log.AddQSO(r))
@@ -156,12 +152,7 @@ void BM_AddQSOWithSlowSync(benchmark::State& state)
         for (int rewrite = 0; rewrite < 3; ++rewrite) {
             big.Log.SaveLog();
             for (int i = 0; i < 60; ++i) {
-                r.Clear();
-                r.SetQSODateAsString("20240104");
-                r.SetTimeOnAsString(QStringLiteral("%1").arg(n++ % 86400, 6, 10, QChar('0')));
-                r.SetCall(big.NextCall());
-                r.SetBandAsString("17m");
-                r.SetModeAsString("FT8");
+                FillQSO(r, big, "20240104", n++, "17m", "FT8");
                 QElapsedTimer timer;
                 timer.start();
                 if (!big.Log.AddQSO(r))
