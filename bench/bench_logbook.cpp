@@ -53,6 +53,16 @@ void FillQSO(TLogRecord& r, TBigLog& big, const char* date, int n, const char* b
     r.SetModeAsString(mode);
 }
 
+// Logs a QSO; the time the GUI thread spent on it, in ms.
+double TimedAddQSO(TBigLog& big, const TLogRecord& r, benchmark::State& state)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!big.Log.AddQSO(r))
+        state.SkipWithError("AddQSO failed");
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void BM_Load(benchmark::State& state)
 {
     TBigLog& big = Big();
@@ -99,11 +109,7 @@ void BM_AddQSOWhileRewriting(benchmark::State& state)
         while (!*begun)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         FillQSO(r, big, "20240102", n++, "20m", "CW");
-        QElapsedTimer timer;
-        timer.start();
-        if (!big.Log.AddQSO(r))
-            state.SkipWithError("AddQSO failed");
-        runs.push_back(timer.nsecsElapsed() / 1e6);
+        runs.push_back(TimedAddQSO(big, r, state));
         state.SetIterationTime(runs.back() / 1e3);
         big.Log.WaitForWriter();
     }
@@ -125,11 +131,7 @@ void BM_FirstQSOAfterRewriteRequest(benchmark::State& state)
     for (auto _ : state) {
         big.Log.SaveLog();
         FillQSO(r, big, "20240103", n++, "40m", "SSB");
-        QElapsedTimer timer;
-        timer.start();
-        if (!big.Log.AddQSO(r))
-            state.SkipWithError("AddQSO failed");
-        runs.push_back(timer.nsecsElapsed() / 1e6);
+        runs.push_back(TimedAddQSO(big, r, state));
         state.SetIterationTime(runs.back() / 1e3);
         big.Log.WaitForWriter();
     }
@@ -153,11 +155,7 @@ void BM_AddQSOWithSlowSync(benchmark::State& state)
             big.Log.SaveLog();
             for (int i = 0; i < 60; ++i) {
                 FillQSO(r, big, "20240104", n++, "17m", "FT8");
-                QElapsedTimer timer;
-                timer.start();
-                if (!big.Log.AddQSO(r))
-                    state.SkipWithError("AddQSO failed");
-                runs.push_back(timer.nsecsElapsed() / 1e6);
+                runs.push_back(TimedAddQSO(big, r, state));
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
                 QCoreApplication::processEvents();
             }
