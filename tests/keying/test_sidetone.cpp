@@ -1,5 +1,6 @@
 // The CW sidetone: the renderer's lengths, envelope and tone, the setters' ranges, and the
-// thread playing queued text on in-memory sound devices (open, close, paddles, failures).
+// thread playing queued text on in-memory sound devices (open, close, paddles, failures, what
+// it drops to keep the keying's time).
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"

@@ -1,5 +1,6 @@
 // The sidetone through the real sound server: what it plays on the null sink comes back
-// through the sink's monitor as a keyed 700 Hz tone with the element lengths of its speed.
+// through the sink's monitor as a keyed 700 Hz tone with the element lengths of its speed,
+// every element whole and on the keying schedule however the sound stalls.
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
