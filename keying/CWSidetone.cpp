@@ -78,7 +78,8 @@ QString MorsePattern(QChar c)
     return QLatin1String(Patterns[c.unicode() - ' ']);
 }
 
-int RenderCharacter(QChar c, int dotLength, int spacing, int pitch, const TSineTable& table, std::vector<int16_t>& out)
+int RenderCharacter(QChar c, int dotLength, int spacing, int pitch, const TSineTable& table, std::vector<int16_t>& out,
+                    std::vector<vx::WaveElement>* elements)
 {
     const int D = dotLength;
     // Runs of tone (positive) and silence (negative), in samples.
@@ -102,10 +103,14 @@ int RenderCharacter(QChar c, int dotLength, int spacing, int pitch, const TSineT
     if (out.size() < total)
         out.resize(total);
     size_t at = 0;
+    if (elements)
+        elements->clear();
     for (int r : runs) {
-        if (r > 0)
+        if (r > 0) {
             Tone(out, at, r, pitch, table);
-        else
+            if (elements)
+                elements->push_back({uint32_t(at), uint32_t(r)});
+        } else
             std::fill_n(out.begin() + qsizetype(at), -r, int16_t(0));
         at += size_t(std::abs(r));
     }
@@ -166,6 +171,7 @@ protected:
         // Characters come and go: the stream is kept running between them, so the first
         // element after a pause rises as every other does.
         FWave.setContinuous(true);
+        FWave.setLateLimit(Sidetone::LateLimitMs);
         if (OpenWave(format, callback)) {
             owner.FThreadIsRunning = true;
             owner.ThreadSetActive(true);
@@ -221,7 +227,8 @@ private:
     {
         TCWSidetone& owner = *FOwner;
         QChar c;
-        if (!owner.TakeFirst(c)) {
+        int64_t queuedUs = 0;
+        if (!owner.TakeFirst(c, queuedUs)) {
             FKeyDown = false;
             owner.ThreadSetKeyDown(false);
             return;
@@ -230,11 +237,23 @@ private:
             FTableVolume = owner.FVolume;
             Sidetone::BuildSineTable(*FTable, FTableVolume);
         }
-        const int bytes =
-            Sidetone::RenderCharacter(c, Sidetone::DotLength(owner.FSpeed), 0, owner.FPitch, *FTable, FSamples);
-        FHeader.data.resize(size_t(bytes));
-        std::memcpy(FHeader.data.data(), FSamples.data(), size_t(bytes));
+        const int bytes = Sidetone::RenderCharacter(c, Sidetone::DotLength(owner.FSpeed), 0, owner.FPitch, *FTable,
+                                                    FSamples, &FHeader.elements);
+        const int samples = bytes / 2;
+        // The keying schedule: due when queued, or when the character before it ends.
+        const int64_t dueUs = std::max(queuedUs, FNextDueUs);
+        FNextDueUs = dueUs + int64_t(samples) * 1000000 / Sidetone::SampleRate;
+        // The buffer starts that much earlier, with silence the one before it ends with.
+        int trailing = 0;
+        while (trailing < samples && FSamples[size_t(samples - 1 - trailing)] == 0)
+            ++trailing;
+        const int lead = std::min(Sidetone::LeadInSamples, trailing);
+        FHeader.data.assign(size_t(bytes), 0);
+        std::memcpy(FHeader.data.data() + 2 * lead, FSamples.data(), size_t(2 * (samples - lead)));
         FHeader.bufferLength = uint32_t(bytes);
+        FHeader.dueUs = dueUs - int64_t(lead) * 1000000 / Sidetone::SampleRate;
+        for (vx::WaveElement& e : FHeader.elements)
+            e.start += uint32_t(lead);
         FKeyDown = FWave.write(&FHeader) == vx::WaveResult::Ok;
         owner.ThreadSetKeyDown(FKeyDown);
     }
@@ -246,6 +265,7 @@ private:
     std::unique_ptr<Sidetone::TSineTable> FTable;
     int FTableVolume = -1;
     bool FKeyDown = false;
+    int64_t FNextDueUs = 0; // when the character last taken ends, on the keying schedule
 };
 
 // --- The component --------------------------------------------------------------------------
@@ -298,7 +318,7 @@ void TCWSidetone::Send(const QString& Text)
         return;
     {
         QMutexLocker lock(&FLock);
-        FCodeStr += Text;
+        AppendLocked(Text);
     }
     Wake();
 }
@@ -306,7 +326,7 @@ void TCWSidetone::Send(const QString& Text)
 void TCWSidetone::Stop()
 {
     QMutexLocker lock(&FLock);
-    FCodeStr.clear();
+    ClearLocked();
     FPaddleLeft = false;
     FPaddleRight = false;
     FSendingPaddleDitDahs = false;
@@ -317,7 +337,10 @@ void TCWSidetone::Backspace()
     if (!FThreadIsRunning)
         return;
     QMutexLocker lock(&FLock);
+    if (FCodeStr.isEmpty())
+        return;
     FCodeStr.chop(1);
+    FCodeTimes.pop_back();
 }
 
 QString TCWSidetone::Queued() const
@@ -365,7 +388,7 @@ void TCWSidetone::SetPaddle(bool& paddle, bool value)
     QMutexLocker lock(&FLock);
     paddle = value;
     if (!value) {
-        FCodeStr.clear();
+        ClearLocked();
         // A paddle still held keeps sounding: its elements follow when the key goes up.
         FSendingPaddleDitDahs = FPaddleLeft || FPaddleRight;
         return;
@@ -383,23 +406,37 @@ void TCWSidetone::AppendPaddleElements()
     const QChar dash = QLatin1Char(FSwapPaddles ? '{' : '}');
     if (FPaddleLeft && FPaddleRight) {
         // Both held: dots and dashes alternate, in every keyer mode.
-        FCodeStr.clear();
-        FCodeStr += QString(QStringLiteral("{}")).repeated(Sidetone::PaddleElements / 2);
+        ClearLocked();
+        AppendLocked(QString(QStringLiteral("{}")).repeated(Sidetone::PaddleElements / 2));
     } else if (FPaddleLeft) {
-        FCodeStr += QString(Sidetone::PaddleElements, dot);
+        AppendLocked(QString(Sidetone::PaddleElements, dot));
     } else if (FPaddleRight) {
-        FCodeStr += QString(Sidetone::PaddleElements, dash);
+        AppendLocked(QString(Sidetone::PaddleElements, dash));
     }
     FSendingPaddleDitDahs = FPaddleLeft || FPaddleRight;
 }
 
-bool TCWSidetone::TakeFirst(QChar& c)
+void TCWSidetone::AppendLocked(const QString& text)
+{
+    FCodeStr += text;
+    FCodeTimes.insert(FCodeTimes.end(), size_t(text.size()), vx::waveClockUs());
+}
+
+void TCWSidetone::ClearLocked()
+{
+    FCodeStr.clear();
+    FCodeTimes.clear();
+}
+
+bool TCWSidetone::TakeFirst(QChar& c, int64_t& queuedUs)
 {
     QMutexLocker lock(&FLock);
     if (FCodeStr.isEmpty())
         return false;
     c = FCodeStr[0];
     FCodeStr.remove(0, 1);
+    queuedUs = FCodeTimes.front();
+    FCodeTimes.pop_front();
     return true;
 }
 

@@ -4,7 +4,9 @@
 // append text to a queue; a thread of its own, at time-critical priority while the sidetone
 // is open, owns the output device and renders one queued character per buffer (8000
 // samples/s, 16-bit mono): when the device has taken a buffer, the next character is
-// rendered and played, until the queue is empty.
+// rendered and played, until the queue is empty.  It keeps the keying's time: a character is
+// due when it was queued, or when the one before it ends, and what the device can no longer
+// start within LateLimitMs of its time is dropped, whole elements only, rather than played late.
 //
 // The queue is shared by the GUI thread, the sidetone thread and the device's notifications
 // under one lock.  OnActive and OnKeyDown are raised on the sidetone thread: assign them
@@ -13,6 +15,7 @@
 #include "core/KeyingLinks.h"
 #include "core/RCTypes.h"
 #include "keying/KeyingTypes.h"
+#include "platform/AudioDevice.h"
 
 #include <QMutex>
 #include <QObject>
@@ -21,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,6 +37,13 @@ constexpr int BufferBytes = 32000;
 // At most this long the thread sleeps while nothing is queued.
 constexpr int IdleWaitMs = 259;
 constexpr int PaddleElements = 150;
+// The sidetone follows the keying: what it can no longer start within this much of its time
+// is dropped rather than played late.
+constexpr int LateLimitMs = 100;
+// Each character's buffer begins with up to this much of the silence that ends the one before
+// it (20 ms), so that where a sound server that ran dry loses the start of the next sound, it
+// loses silence, not the rise of an element.
+constexpr int LeadInSamples = 160;
 
 using TSineTable = std::array<int16_t, SineTableSize>;
 
@@ -45,9 +56,10 @@ int DotLength(int speed);
 QString MorsePattern(QChar c);
 // Renders one character into `out` from sample 0, growing it when the character needs more
 // room; the result is the number of bytes written (two a sample).  "{" is a paddle dot,
-// "}" a paddle dash; any other character outside " ".."Z" is 2 dots of silence.
+// "}" a paddle dash; any other character outside " ".."Z" is 2 dots of silence.  `elements`,
+// when given, receives where each tone lies.
 int RenderCharacter(QChar c, int dotLength, int spacing, int pitch, const TSineTable& table,
-                    std::vector<int16_t>& out);
+                    std::vector<int16_t>& out, std::vector<vx::WaveElement>* elements = nullptr);
 
 } // namespace Sidetone
 
@@ -112,8 +124,11 @@ private:
     void SetPaddle(bool& paddle, bool value);
     // Under FLock.
     void AppendPaddleElements();
-    // Called by the thread.
-    bool TakeFirst(QChar& c);
+    // Under FLock.
+    void AppendLocked(const QString& text);
+    void ClearLocked();
+    // Called by the thread: the first queued character and when it was queued.
+    bool TakeFirst(QChar& c, int64_t& queuedUs);
     bool HasQueued() const;
     void ThreadSetActive(bool value);
     void ThreadSetKeyDown(bool value);
@@ -135,6 +150,7 @@ private:
     bool FPaddleRight = false;
     bool FSwapPaddles = false;
     QString FCodeStr;
+    std::deque<int64_t> FCodeTimes; // when each queued character came (vx::waveClockUs)
     bool FSendingPaddleDitDahs = false;
 
     QMutex FWakeLock; // the thread's wake-up object while it lives

@@ -184,6 +184,46 @@ private:
     bool closed_ = false;
 };
 
+// When a block of keyed sound is due and where its tones lie (copied from its header, which
+// goes back to its owner before the block is played).
+struct BlockSchedule {
+    int64_t dueUs = 0; // 0: no schedule
+    std::vector<WaveElement> elements;
+};
+
+// What of a keyed block is played when its first frame would start at startUs.  Late by no
+// more than the limit, all of it.  Later, it goes on from where its schedule is at startUs
+// (or from an earlier tone that still starts within the limit): the tones due before that are
+// dropped whole, one under way there is silenced, and the rest start on time.
+QByteArray keyedPart(const QByteArray& pcm, const BlockSchedule& schedule, int64_t startUs, int64_t limitUs,
+                     const QAudioFormat& format)
+{
+    const int64_t lateUs = startUs - schedule.dueUs;
+    if (schedule.dueUs == 0 || limitUs <= 0 || lateUs <= limitUs)
+        return pcm;
+    const int frame = std::max(1, format.bytesPerFrame());
+    const int64_t rate = std::max(1, format.sampleRate());
+    const int64_t late = lateUs * rate / 1000000;
+    const int64_t limit = limitUs * rate / 1000000;
+    const int64_t frames = pcm.size() / frame;
+    int64_t from = late;
+    for (const WaveElement& e : schedule.elements)
+        if (e.start < late && late - int64_t(e.start) <= limit) {
+            from = e.start;
+            break;
+        }
+    if (from >= frames)
+        return {};
+    QByteArray out = pcm.mid(qsizetype(from * frame));
+    const char zero = format.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
+    for (const WaveElement& e : schedule.elements) {
+        const int64_t end = int64_t(e.start) + e.length;
+        if (e.start < from && end > from)
+            std::fill_n(out.begin(), qsizetype(std::min(end, frames) - from) * frame, zero);
+    }
+    return out;
+}
+
 // Bytes per second of the blocks as written (GSM bytes or PCM) and of the PCM they become.
 struct PlaybackRates {
     uint32_t block = 0;
@@ -246,6 +286,29 @@ public:
             return false;
         pcm = stage_;
         stage_.clear();
+        stageSchedule_ = {};
+        return true;
+    }
+
+    // Keyed sound: blocks with a due time that would start later than this after it lose
+    // what they can no longer play in time (keyedPart).  0: they play whole.
+    void setLateLimit(int64_t us, const QAudioFormat& pcm)
+    {
+        std::lock_guard lock(m_);
+        lateLimitUs_ = us;
+        pcmFormat_ = pcm;
+    }
+
+    // The next block as it is played when its first frame starts at startUs: what keyedPart
+    // leaves of it, possibly nothing.
+    bool takeKeyedBlock(QByteArray& pcm, int64_t startUs)
+    {
+        std::lock_guard lock(m_);
+        if (stage_.isEmpty() && !stageNext())
+            return false;
+        pcm = keyedPart(stage_, stageSchedule_, startUs, lateLimitUs_, pcmFormat_);
+        stage_.clear();
+        stageSchedule_ = {};
         return true;
     }
 
@@ -269,6 +332,7 @@ public:
         queue_.clear();
         queuedBytes_ = 0;
         stage_.clear();
+        stageSchedule_ = {};
         if (decoder_)
             decoder_->clear();
     }
@@ -320,6 +384,7 @@ private:
             if (cut <= 0)
                 return;
             stage_.remove(0, cut);
+            stageSchedule_ = {}; // what is left of it plays as it is
         }
     }
 
@@ -332,6 +397,7 @@ private:
         const size_t n = blockBytes(h);
         queuedBytes_ -= n;
         stage_ = decoder_ ? decoder_->feed(h->data.data(), n) : QByteArray(h->data.data(), qsizetype(n));
+        stageSchedule_ = {h->dueUs, h->elements};
         post(callback_, live_, WaveMessage::OutDone, h);
         return true;
     }
@@ -340,6 +406,9 @@ private:
     std::deque<WaveHeader*> queue_;
     size_t queuedBytes_ = 0;
     QByteArray stage_;
+    BlockSchedule stageSchedule_;
+    int64_t lateLimitUs_ = 0;
+    QAudioFormat pcmFormat_;
     std::unique_ptr<GsmDecoder> decoder_;
     WaveCallback* callback_;
     Live live_;
@@ -432,9 +501,10 @@ private:
 
 class MemOut final : public WaveDeviceBackend, public MemoryWaveOut {
 public:
-    MemOut(uint32_t id, bool gsm, WaveCallback* cb, PlaybackRates rates, int64_t limitUs)
+    MemOut(uint32_t id, bool gsm, WaveCallback* cb, PlaybackRates rates, int64_t limitUs, const QAudioFormat& format)
         : id_(id)
         , queue_(gsm, cb, rates, limitUs)
+        , format_(format)
     {
         std::lock_guard lock(memory().m);
         memory().outputs[id_] = this;
@@ -459,6 +529,21 @@ public:
         played_ += pcm;
         return true;
     }
+    bool playNextAt(int64_t atUs) override
+    {
+        std::lock_guard lock(m_);
+        const int64_t startUs = playedUntilUs_ > 0 ? std::max(atUs, playedUntilUs_) : atUs;
+        QByteArray pcm;
+        if (!queue_.takeKeyedBlock(pcm, startUs))
+            return false;
+        if (playedUntilUs_ > 0 && startUs > playedUntilUs_) {
+            const char zero = format_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
+            played_ += QByteArray(format_.bytesForDuration(startUs - playedUntilUs_), zero);
+        }
+        played_ += pcm;
+        playedUntilUs_ = startUs + format_.durationForBytes(int(pcm.size()));
+        return true;
+    }
     QByteArray played() const override
     {
         std::lock_guard lock(m_);
@@ -478,8 +563,10 @@ private:
 
     uint32_t id_;
     PlaybackQueue queue_;
+    QAudioFormat format_;
     mutable std::mutex m_;
     QByteArray played_;
+    int64_t playedUntilUs_ = 0; // when what playNextAt played ends
 };
 
 int memoryOpenResult(bool output, uint32_t id)
@@ -865,6 +952,8 @@ int fromQtError(QAudio::Error e)
 constexpr int SinkBufferUs = 30000;
 constexpr int SourceBufferUs = 10000;
 constexpr int PumpIntervalMs = 5;
+// Keyed sound: with less than this left at the sound server a stream counts as running dry.
+constexpr qint64 DryMarginUs = 5000;
 
 class QtOutWorker final : public QObject {
 public:
@@ -955,13 +1044,13 @@ private:
             queue_->trim(format_.durationForBytes(held));
         }
         // A block after the audio thread was held up gets silence first should the stream have
-        // run dry meanwhile (held up longer than half the buffer in a quiet spell, or past the
-        // end of all that was written): its restart rewinds the sink over that silence instead
-        // of over the start of the block.  Inside sound nothing is inserted.
+        // run dry meanwhile, or be about to (held up longer than half the buffer in a quiet
+        // spell, or streamRunsDry): its restart rewinds the sink over that silence instead of
+        // over the start of the block.  Inside sound nothing is inserted.
         const bool mayBeDry = continuous_ && ((quiet_ && sincePump_.isValid() && sincePump_.elapsed() > dryAfterMs_)
-                                              || nowUs() >= writtenUntilUs_);
+                                              || streamRunsDry());
         sincePump_.start();
-        if (mayBeDry && topUpWithSilence(frame)) {
+        if (mayBeDry && topUpWithSilence(frame, sink_->state() == QAudio::IdleState)) {
             quiet_ = true;
             if (!timer_.isActive())
                 timer_.start();
@@ -977,9 +1066,16 @@ private:
                     // Keyed sound goes whole, however little room the sound server asked for:
                     // what it holds of a character plays on while this thread is held up, so
                     // a busy machine never cuts an element apart.  The next block follows when
-                    // the server asks for more, near the end of this one.
-                    if (!queue_->takeBlock(pending_))
+                    // the server asks for more, near the end of this one.  A block that fell
+                    // behind its schedule loses the tones it can no longer start in time; it
+                    // starts after what the server holds, by the server's word (what it asks
+                    // for), which unlike this thread's count never drifts from what it plays.
+                    const int64_t startUs =
+                        waveClockUs() + format_.durationForBytes(int(std::max<qint64>(0, sink_->bufferSize() - room)));
+                    if (!queue_->takeKeyedBlock(pending_, startUs))
                         break;
+                    if (pending_.isEmpty())
+                        continue;
                 } else {
                     pending_ = queue_->take(room);
                     if (pending_.isEmpty())
@@ -1004,15 +1100,31 @@ private:
     // A stream the sound server saw run dry restarts with the sink rewound to play the new
     // block at once, over sound the sink already played: the start of the block is lost to
     // whoever listens (a click on a keyed tone).  Kept full of silence, the stream never runs
-    // dry and a block simply follows it.  True when silence was written.
-    bool topUpWithSilence(int frame)
+    // dry and a block simply follows it.  True when silence was written.  A stream the server
+    // said ran dry gets a buffer of it even before the server asks for more.
+    bool topUpWithSilence(int frame, bool dry = false)
     {
         qint64 room = sink_->bytesFree();
+        if (dry)
+            room = std::max<qint64>(room, sink_->bufferSize());
         room -= room % frame;
         if (room <= 0)
             return false;
         const char zero = format_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
         return write(QByteArray(room, zero)) > 0;
+    }
+
+    // Whether the sound server has run out of this stream's sound, or is about to.  Its own
+    // word first: it said the stream ran dry (the sink went idle, Qt's answer to an underrun),
+    // or it asks for nearly its whole buffer, so it holds less than it reads ahead of what is
+    // heard.  Its word comes late from a busy machine, so also when, by this thread's clock,
+    // all that was written has been played.
+    bool streamRunsDry() const
+    {
+        if (sink_->state() == QAudio::IdleState)
+            return true;
+        const qint64 held = std::max<qint64>(0, sink_->bufferSize() - sink_->bytesFree());
+        return format_.durationForBytes(int(held)) < DryMarginUs || nowUs() >= writtenUntilUs_;
     }
 
     qint64 write(const QByteArray& data)
@@ -1354,12 +1466,14 @@ int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* c
     if (MemoryAudio::inUse()) {
         if (const int r = memoryOpenResult(true, deviceId); r != WaveResult::Ok)
             return r;
-        auto dev = std::make_unique<MemOut>(deviceId, df.gsm, callback, playbackRates(format, df), limitUs);
+        auto dev = std::make_unique<MemOut>(deviceId, df.gsm, callback, playbackRates(format, df), limitUs, df.pcm);
+        dev->queue().setLateLimit(int64_t(lateLimitMs_) * 1000, df.pcm);
         dev->queue().postOpen();
         d_ = std::move(dev);
         return WaveResult::Ok;
     }
     auto dev = std::make_unique<QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_);
+    dev->queue().setLateLimit(continuous_ ? int64_t(lateLimitMs_) * 1000 : 0, df.pcm);
     if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
         return r;
     dev->queue().postOpen();
@@ -1449,6 +1563,11 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
     // Looked at after connecting, so that an answer in between is not missed.
     if (answering())
         QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
+}
+
+int64_t waveClockUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void holdAudioThread(int ms)

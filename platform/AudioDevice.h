@@ -57,6 +57,12 @@ constexpr int NotAnswering = 0x1000;
 constexpr int NoServer = 0x1001;
 } // namespace WaveResult
 
+// A tone in a block of keyed sound, in frames from the block's start.
+struct WaveElement {
+    uint32_t start = 0;
+    uint32_t length = 0;
+};
+
 // One buffer handed between a device and its owner.  The owner keeps it alive until the
 // device has returned it (or has been reset or closed).
 struct WaveHeader {
@@ -66,7 +72,15 @@ struct WaveHeader {
     uintptr_t user = 0;
     uint32_t flags = 0;
     uint32_t loops = 0;
+    // Keyed sound on a device with a late limit: when the block's first frame is due (by
+    // waveClockUs) and where its tones lie.  A due time of 0: the block has no schedule.
+    int64_t dueUs = 0;
+    std::vector<WaveElement> elements;
 };
+
+// The clock of due times: microseconds of real time from an arbitrary fixed start.  Sound
+// plays in real time, so this never follows the program's manual clock.
+int64_t waveClockUs();
 
 // Notifications, numbered as the window messages they replace.
 enum class WaveMessage : uint16_t {
@@ -136,6 +150,13 @@ public:
     // while never cuts one apart.  For output that comes and goes, such as a keyed tone; a
     // stream fed without pause has no need of it.
     void setContinuous(bool on) { continuous_ = on; }
+    // Set before open, for a continuous device: each block with a due time is checked as it
+    // goes to the sound server.  A tone that would start more than ms after its time is
+    // dropped whole, and the block goes on from the first tone still in time, on its schedule:
+    // sound that fell behind (a machine too busy to run this process) catches up instead of
+    // lagging ever more, and no tone is cut or starts late by more than that.  0, the default:
+    // nothing is dropped.
+    void setLateLimit(uint32_t ms) { lateLimitMs_ = ms; }
     // Posts OutOpen on success.
     int open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback);
     bool isOpen() const;
@@ -151,6 +172,7 @@ private:
     std::unique_ptr<WaveDeviceBackend> d_;
     uint32_t bufferMs_ = 0;
     bool continuous_ = false;
+    uint32_t lateLimitMs_ = 0;
 };
 
 // Names of the devices in index order, as the settings dialogs list them; while the sound
@@ -204,6 +226,10 @@ public:
     // Plays the oldest queued block, or what a trim left of it (its OutDone follows); false
     // when none is queued.
     virtual bool playNext() = 0;
+    // Plays the oldest queued block as the sound server would take it at atUs (waveClockUs),
+    // right after what was played before: a block with a due time loses what the late limit
+    // drops, and a pause before it is played as silence.  False when none is queued.
+    virtual bool playNextAt(int64_t atUs) = 0;
     // Everything played so far, as PCM (GSM blocks decoded).
     virtual QByteArray played() const = 0;
 };

@@ -1,5 +1,6 @@
 // The CW sidetone: the renderer's lengths, envelope and tone, the setters' ranges, and the
-// thread playing queued text on in-memory sound devices (open, close, paddles, failures).
+// thread playing queued text on in-memory sound devices (open, close, paddles, failures, what
+// it drops to keep the keying's time).
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
@@ -291,4 +292,48 @@ TEST_F(SidetoneTest, BackspaceTakesTheLastQueuedCharacter)
     ASSERT_TRUE(waitUntil([&] { return st->Queued() == "BC"; }));
     st->Backspace();
     EXPECT_EQ(st->Queued(), "B");
+}
+
+// The sidetone keeps the keying's time: taken by the device `lateMs` after the text came, "0"
+// (five dashes at 20 WPM, 240 ms apart) loses the dashes it can no longer start within 100 ms
+// of their time, whole, and the rest sound on time, each from its rise.  Its buffer starts
+// with 20 ms of the silence that ends it.
+TEST_F(SidetoneTest, DropsWhatItCannotStartInTime)
+{
+    struct Row {
+        int lateMs;
+        std::vector<int> heardAtMs; // tone starts after the device took the buffer
+    };
+    const Row rows[] = {
+        {0, {20, 260, 500, 740, 980}},  // as it comes: the silence before the first dash
+        {70, {20, 260, 500, 740, 980}}, // the first dash 90 ms late: all of it, late
+        {300, {0, 240, 480, 720}},      // the first dash gone; the second 60 ms late, within the limit
+        {380, {100, 340, 580}},         // two gone: the second would be under way, its end is silenced
+        {1400, {}},                     // too late for any
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("late " + std::to_string(row.lateMs) + " ms");
+        st = std::make_unique<TCWSidetone>();
+        OpenAndWait();
+        st->SetSpeed(20);
+        const int64_t sentUs = vx::waveClockUs();
+        st->Send("0");
+        ASSERT_TRUE(waitUntil([&] { return Device()->queuedBlocks() == 1; }));
+        ASSERT_TRUE(Device()->playNextAt(sentUs + int64_t(row.lateMs) * 1000));
+        const std::vector<double> x = vxtest::Samples(Device()->played());
+        std::vector<int> heardAt;
+        int at = 0;
+        for (const vxtest::ToneRun& r : vxtest::ToneRuns(x)) {
+            if (r.tone) {
+                heardAt.push_back(at);
+                EXPECT_NEAR(r.samples, 1440, 24) << "a whole dash at " << at;
+                // From its rise: the first samples are near silence.
+                EXPECT_LT(std::abs(x[size_t(std::max(0, at - 12))]), 2000) << "at " << at;
+            }
+            at += r.samples;
+        }
+        ASSERT_EQ(heardAt.size(), row.heardAtMs.size());
+        for (size_t i = 0; i < heardAt.size(); ++i)
+            EXPECT_NEAR(heardAt[i], row.heardAtMs[i] * 8, 24) << "dash " << i;
+    }
 }

@@ -55,10 +55,11 @@ public:
 class MonitorRecorder {
 public:
     ~MonitorRecorder() { Stop(); }
-    bool Start()
+    // The monitor of another sink, of the sound server this process uses.
+    bool Start(const QString& monitor = QStringLiteral("null.monitor"))
     {
         QObject::connect(&parec, &QProcess::readyReadStandardOutput, [this] { captured += parec.readAllStandardOutput(); });
-        parec.start(QStringLiteral("parec"), {QStringLiteral("--device=null.monitor"), QStringLiteral("--rate=8000"),
+        parec.start(QStringLiteral("parec"), {QStringLiteral("--device=") + monitor, QStringLiteral("--rate=8000"),
                                                QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
                                                QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
         return parec.waitForStarted(5000);

@@ -1,5 +1,6 @@
 // The sidetone through the real sound server: what it plays on the null sink comes back
-// through the sink's monitor as a keyed 700 Hz tone with the element lengths of its speed.
+// through the sink's monitor as a keyed 700 Hz tone with the element lengths of its speed,
+// every element whole and on the keying schedule however the sound stalls.
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
@@ -10,6 +11,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <atomic>
+#include <csignal>
+#include <optional>
 #include <gtest/gtest.h>
 
 using vxtest::waitUntil;
@@ -311,20 +314,266 @@ TEST_F(SidetoneHeldUp, ElementsStayWhole)
     }
 }
 
-// Held up past the end of a character, the audio thread may find the stream run dry: the next
-// character still keeps its whole rise.
-TEST_F(SidetoneHeldUp, CharacterAfterAHoldUpPastTheLastRisesLikeIt)
+namespace {
+
+// A tone of the recording: where it starts, in samples from the recording's start, how long
+// it sounds and its rise (as Onsets measures it; -1 when it did not rise out of silence).
+struct HeardTone {
+    size_t at;
+    int length;
+    int rise;
+};
+
+std::vector<HeardTone> HeardTones(const std::vector<double>& x)
 {
-    // "E" is a dot of 60 ms and a letter space of 180 ms; the second waits for the first.
-    Send("EE");
-    vxtest::spin(50);
-    vx::holdAudioThread(400);
-    const std::vector<double> x = RecordedAfter(2);
     const std::vector<Onset> onsets = Onsets(x);
-    std::string found;
-    for (const Onset& o : onsets)
-        found += " " + std::to_string(o.at) + "/" + std::to_string(o.quietBefore) + "/" + std::to_string(o.rise);
-    ASSERT_EQ(onsets.size(), 2u) << "at/silence before/rise:" << found << "; runs:" << Described(vxtest::ToneRuns(x));
-    EXPECT_NEAR(onsets[0].rise, 30, 4) << "at/silence before/rise:" << found;
-    EXPECT_NEAR(onsets[1].rise, onsets[0].rise, 1) << "at/silence before/rise:" << found;
+    std::vector<HeardTone> heard;
+    size_t at = 0;
+    for (const vxtest::ToneRun& r : vxtest::ToneRuns(x)) {
+        if (r.tone) {
+            int rise = -1;
+            // The onset is where the tone leaves silence, a little before its level counts as tone.
+            for (const Onset& o : onsets)
+                if (o.at + 48 >= at && o.at <= at + 8)
+                    rise = o.rise;
+            heard.push_back({at, r.samples, rise});
+        }
+        at += size_t(r.samples);
+    }
+    return heard;
 }
+
+// An element on the keying schedule: when it is due (vx::waveClockUs) and its length in samples.
+struct DueTone {
+    int64_t dueUs;
+    int length;
+};
+
+// The elements of text handed to the sidetone at sentUs, at its speed: each character due when
+// the one before it ends.
+std::vector<DueTone> Scheduled(const QString& text, int64_t sentUs, int speed)
+{
+    Sidetone::TSineTable table;
+    Sidetone::BuildSineTable(table, 2);
+    std::vector<int16_t> samples;
+    std::vector<vx::WaveElement> elements;
+    std::vector<DueTone> due;
+    int64_t at = sentUs;
+    for (QChar c : text) {
+        const int bytes = Sidetone::RenderCharacter(c, Sidetone::DotLength(speed), 0, 700, table, samples, &elements);
+        for (const vx::WaveElement& e : elements)
+            due.push_back({at + int64_t(e.start) * 1000000 / Sidetone::SampleRate, int(e.length)});
+        at += int64_t(bytes / 2) * 1000000 / Sidetone::SampleRate;
+    }
+    return due;
+}
+
+// What stalls while a text sounds: the audio thread (held up, as on a machine too busy to run
+// it) or the sound server (stopped), from atMs after the text was handed over (negative:
+// before) for ms.
+enum class Stalled { AudioThread, SoundServer };
+
+struct Stall {
+    const char* name;
+    const char* text;
+    Stalled what;
+    int atMs;
+    int ms;
+};
+
+void PrintTo(const Stall& stall, std::ostream* os)
+{
+    *os << stall.name;
+}
+
+// A sidetone at 20 WPM on a null sink: that of the test run's sound server, or of one of the
+// test's own where the test stops its sound server.
+class SidetoneKeepsTime : public ::testing::TestWithParam<Stall> {
+protected:
+    void SetUp() override
+    {
+        vx::MemoryAudio::use(false);
+        QString sinkName = QStringLiteral("NullSink");
+        if (GetParam().what == Stalled::SoundServer) {
+            VX_REQUIRE_PULSEAUDIO();
+            ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+            // Before anything in this process speaks to a sound server.
+            pointed.emplace(server.Address());
+            sinkName = QStringLiteral("PrivateSink");
+            monitor = QStringLiteral("vxprivate.monitor");
+        } else {
+            VX_REQUIRE_PULSE();
+        }
+        const int sink = int(vx::waveOutDeviceNames().indexOf(sinkName));
+        if (sink < 0 && GetParam().what == Stalled::SoundServer)
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                            "run this test on its own";
+        ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
+        st.SetDeviceID(uint32_t(sink));
+        st.SetSpeed(20);
+        st.SetVolume(2);
+        st.Open();
+        ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
+        if (GetParam().what == Stalled::SoundServer) {
+            // A new sound server's monitor sets in a while after its first listener.
+            vxtest::MonitorRecorder warmUp;
+            if (warmUp.Start(monitor))
+                waitUntil([&] { return warmUp.captured.size() >= 16000; });
+        }
+    }
+
+    // Starts the stall; the sound server's ends with Resume.
+    void StartStall()
+    {
+        if (GetParam().what == Stalled::AudioThread) {
+            vx::holdAudioThread(GetParam().ms);
+        } else {
+            ::kill(pid_t(server.Pid()), SIGSTOP);
+            stopped = true;
+        }
+    }
+    void Resume()
+    {
+        if (stopped)
+            ::kill(pid_t(server.Pid()), SIGCONT);
+        stopped = false;
+    }
+    void TearDown() override { Resume(); }
+
+    vxtest::PrivateSoundServer server;
+    std::optional<vxtest::ScopedPulseServer> pointed;
+    QString monitor = QStringLiteral("null.monitor");
+    bool stopped = false;
+    TCWSidetone st; // after the sound server, before which it closes
+};
+
+} // namespace
+
+// However long the sound stalls, the sidetone keeps to the keying schedule: every element it
+// plays starts within the late limit of its time, rises out of silence and sounds its whole
+// length; what it could not start in time is dropped, so it is back on time at once.
+TEST_P(SidetoneKeepsTime, DropsWhatItCannotPlayInTime)
+{
+    const Stall& stall = GetParam();
+    const QString text = QString::fromLatin1(stall.text);
+    // Measured against the anchor, which itself may sound late by up to the limit: a tone
+    // shows up to the limit early, or the limit and a margin late.
+    constexpr int64_t MarginUs = 50000;
+    constexpr int64_t EarlyUs = Sidetone::LateLimitMs * 1000;
+    constexpr int64_t LimitUs = Sidetone::LateLimitMs * 1000 + MarginUs;
+
+    // A take the machine disturbed beyond the stall (a sound server too busy to play in time
+    // drops elements too, and its recording may miss the anchor) is played again, at most three
+    // times; what is heard is judged in every take.
+    bool judged = false;
+    for (int take = 0; take < 3 && !judged; ++take) {
+        SCOPED_TRACE("take " + std::to_string(take));
+        vxtest::MonitorRecorder rec;
+        if (!rec.Start(monitor))
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        vxtest::spin(300);
+        // The recording's time: an "E" heard as soon as it is handed over, then a pause.
+        const int64_t anchorUs = vx::waveClockUs();
+        st.Send("E");
+        vxtest::spin(1500);
+
+        // The stall, the end of a stopped sound server's and the text, in their order.
+        enum class Step { StallStarts, ServerResumes, TextSent };
+        std::vector<std::pair<int, Step>> steps{{stall.atMs, Step::StallStarts}, {0, Step::TextSent}};
+        if (stall.what == Stalled::SoundServer)
+            steps.push_back({stall.atMs + stall.ms, Step::ServerResumes});
+        std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int64_t stepsFromUs = vx::waveClockUs() - int64_t(steps.front().first) * 1000;
+        int64_t sentUs = 0;
+        for (const auto& [atMs, step] : steps) {
+            vxtest::spin(int(std::max<int64_t>(0, stepsFromUs + int64_t(atMs) * 1000 - vx::waveClockUs()) / 1000));
+            if (step == Step::StallStarts) {
+                StartStall();
+            } else if (step == Step::ServerResumes) {
+                Resume();
+            } else {
+                sentUs = vx::waveClockUs();
+                st.Send(text);
+            }
+        }
+        const int64_t stallFromUs = sentUs + int64_t(stall.atMs) * 1000;
+        const int64_t stallUntilUs = stallFromUs + int64_t(stall.ms) * 1000;
+        const std::vector<DueTone> due = Scheduled(text, sentUs, 20);
+        ASSERT_FALSE(due.empty());
+        // Recorded until well past the last element, by the recording's own count: a busy
+        // machine may hand it over late.
+        const int64_t endUs = due.back().dueUs + int64_t(due.back().length) * 125;
+        const auto covered = [&] {
+            const std::vector<HeardTone> tones = HeardTones(vxtest::Samples(rec.captured));
+            return !tones.empty()
+                   && int64_t(rec.captured.size() / 2) > int64_t(tones[0].at) + (endUs - anchorUs) / 125 + 6000;
+        };
+        waitUntil(covered, int(std::max<int64_t>(0, endUs - vx::waveClockUs()) / 1000) + 10000);
+        rec.Stop();
+
+        const std::vector<double> x = vxtest::Samples(rec.captured);
+        const std::vector<HeardTone> heard = HeardTones(x);
+        std::string found;
+        for (const HeardTone& h : heard)
+            found += " " + std::to_string(h.at) + "+" + std::to_string(h.length) + "/" + std::to_string(h.rise);
+        SCOPED_TRACE(std::to_string(x.size()) + " samples recorded; tones at+length/rise:" + found);
+        // Whatever else happened, no tone is cut or starts at full level.
+        for (const HeardTone& h : heard) {
+            EXPECT_TRUE(std::abs(h.length - 480) <= 40 || std::abs(h.length - 1440) <= 40) << "cut at " << h.at;
+            EXPECT_NEAR(h.rise, 30, 4) << "at " << h.at;
+        }
+        // The anchor: a dot alone, the pause after it.
+        const bool anchored = heard.size() >= 2 && std::abs(heard[0].length - 480) <= 40
+                              && int64_t(heard[1].at - heard[0].at) * 125 > sentUs - anchorUs - 300000;
+        if (!anchored)
+            continue;
+
+        // Each tone is an element of its length, after the one before it, due within those
+        // bounds; where two are, the one as late as the tone before it, since the sidetone plays
+        // on without a pause between one stall and the next.
+        std::vector<bool> played(due.size(), false);
+        size_t next = 0;
+        int64_t lastLateUs = 0;
+        for (size_t i = 1; i < heard.size(); ++i) {
+            const int64_t atUs = anchorUs + (int64_t(heard[i].at) - int64_t(heard[0].at)) * 125;
+            std::optional<size_t> best;
+            for (size_t k = next; k < due.size(); ++k) {
+                const int64_t lateUs = atUs - due[k].dueUs;
+                if (lateUs < -EarlyUs || lateUs > LimitUs || std::abs(heard[i].length - due[k].length) > 40)
+                    continue;
+                if (!best || std::abs(lateUs - lastLateUs) < std::abs(atUs - due[*best].dueUs - lastLateUs))
+                    best = k;
+            }
+            ASSERT_TRUE(best.has_value()) << "tone " << i << " is no element played within the limit";
+            played[*best] = true;
+            next = *best + 1;
+            lastLateUs = atUs - due[*best].dueUs;
+        }
+        // Nothing is dropped but what the stall made late: after it, everything is played.
+        judged = true;
+        for (size_t k = 0; k < due.size(); ++k)
+            if (!played[k]
+                && (due[k].dueUs + int64_t(due[k].length) * 125 < stallFromUs - 100000
+                    || due[k].dueUs > stallUntilUs + LimitUs + 100000))
+                judged = false;
+    }
+    EXPECT_TRUE(judged) << "no take was heard whole outside the stall";
+}
+
+// Texts of dashes 240 ms apart (or dots further apart), so that a tone heard within the bounds
+// is told from its neighbours.
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, SidetoneKeepsTime,
+    ::testing::Values(
+        // The stream runs dry just before a character after a silence: its first element keeps
+        // its rise, a little late.
+        Stall{"AudioThreadBeforeACharacterAfterASilence", "0", Stalled::AudioThread, -10, 60},
+        // Past the first elements' time: they are dropped, the rest sound on time.
+        Stall{"AudioThreadBeforeACharacterPastTheLimit", "0", Stalled::AudioThread, -10, 600},
+        // Past the end of a character, with the next one after a pause.
+        Stall{"AudioThreadPastTheEndOfACharacter", "E  E", Stalled::AudioThread, 50, 300},
+        // Two seconds in the middle of a message.
+        Stall{"AudioThreadTwoSecondsInAMessage", "MOM 0 MOTTO", Stalled::AudioThread, 1500, 2000},
+        // The sound server itself stalls, asking for nothing, and its stream runs dry.
+        Stall{"SoundServerBeforeACharacter", "0", Stalled::SoundServer, -10, 400}),
+    [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
