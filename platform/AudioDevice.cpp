@@ -971,6 +971,9 @@ public:
     ~QtOutWorker() override
     {
         --liveCounts().workers;
+        // The sink's stop may run the event loop: a call queued for this worker (from a
+        // device's reset) must not reach it half taken down, as it does when the thread ends.
+        QCoreApplication::removePostedEvents(this);
         if (!sink_)
             return;
         sink_->stop();
@@ -1234,6 +1237,10 @@ public:
     ~QtInWorker() override
     {
         --liveCounts().workers;
+        // The source's stop runs the event loop: a stop queued by the device's reset must not
+        // reach this worker half taken down (as when the thread ends with both still queued).
+        QCoreApplication::removePostedEvents(this);
+        timer_.stop();
         if (source_) {
             source_->stop();
             delete source_;
