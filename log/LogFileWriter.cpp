@@ -492,18 +492,14 @@ TLogFileWriter::TResult TLogFileWriter::ReplaceLive(const Job& job, const QByteA
 
 TLogFileWriter::TResult TLogFileWriter::DoRewrite(const Job& job)
 {
-    TResult r{false, NoLogBook(job.path)};
+    TResult r;
     {
         std::lock_guard lock(FFileMutex);
         const TLiveFile& live = FLive[job.key];
-        if (live.Valid == false && !live.Refusal.isEmpty())
-            r.Error = live.Refusal;
-        else if (live.Valid == false)
-            r.Error = NoLogBook(job.path);
-        else
-            r.Error.clear();
+        if (live.Valid == false)
+            r = {false, live.Refusal.isEmpty() ? NoLogBook(job.path) : live.Refusal};
     }
-    if (r.Error.isEmpty()) {
+    if (r.Ok) {
         QByteArray bytes;
         qsizetype size = 0;
         job.lines.ForEach([&size](const QString& l) { size += l.size() + 2; });

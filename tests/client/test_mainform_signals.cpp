@@ -27,6 +27,19 @@ void CollectSessionWarning(QtMsgType type, const QMessageLogContext&, const QStr
         gSessionWarnings->append(text);
 }
 
+// The warnings a close-down gives.
+template <typename Close>
+QStringList CloseCollectingWarnings(Close close)
+{
+    QStringList warnings;
+    gSessionWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(CollectSessionWarning);
+    close();
+    qInstallMessageHandler(previous);
+    gSessionWarnings = nullptr;
+    return warnings;
+}
+
 TEST_F(MainFormRig, ASignalUnderADialogCancelsItAndTheCloseDownRunsOnce)
 {
     Store();
@@ -89,12 +102,7 @@ TEST_F(MainFormRig, OnceTheSessionEndsAFailedSettingsWriteHoldsNothingUp)
     Store();
     CreateAndStart();
     ASSERT_TRUE(Form->EndSession());
-    QStringList warnings;
-    gSessionWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(CollectSessionWarning);
-    CloseWithSettingsFolderReadOnly();
-    qInstallMessageHandler(previous);
-    gSessionWarnings = nullptr;
+    const QStringList warnings = CloseCollectingWarnings([this] { CloseWithSettingsFolderReadOnly(); });
 
     // No message box waits for an answer; the text goes to the error output.
     EXPECT_TRUE(Form->Messages.isEmpty()) << Form->Messages.join('\n').toStdString();
@@ -127,12 +135,7 @@ TEST_F(MainFormRig, ASignalUnderTheCloseDownsBoxDismissesItAndTheCloseDownEnds)
             box->reject();
         });
     });
-    QStringList warnings;
-    gSessionWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(CollectSessionWarning);
-    CloseWithSettingsFolderReadOnly();
-    qInstallMessageHandler(previous);
-    gSessionWarnings = nullptr;
+    const QStringList warnings = CloseCollectingWarnings([this] { CloseWithSettingsFolderReadOnly(); });
 
     EXPECT_TRUE(boxText.contains("The settings could not be saved")) << boxText.toStdString();
     EXPECT_FALSE(stuck) << "the box waited for an answer";
