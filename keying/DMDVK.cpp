@@ -7,6 +7,9 @@
 #include "platform/SerialPort.h"
 #include "platform/SoundFilePlayer.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TDMDVK* DMDVK = nullptr;
 
 TDMDVK::TDMDVK(QObject* parent)
@@ -136,7 +139,18 @@ bool TDMDVK::PlayMessageFile(int n)
 {
     if (n < 1 || n > 9)
         return false;
-    return FSoundPlayer->play(MessageFileName(n));
+    const QString file = MessageFileName(n);
+    // A missing file is the usual case (not every message has one) and plays nothing.
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        FSoundPlayer->stop();
+        return false;
+    }
+    if (FSoundPlayer->play(file))
+        return true;
+    Fire(OnMessageFileError, QStringLiteral("The sound file of message %1 cannot be played: %2\n%3")
+                                 .arg(n)
+                                 .arg(QDir::toNativeSeparators(file), FSoundPlayer->lastError()));
+    return false;
 }
 
 void TDMDVK::StopMessageFile()

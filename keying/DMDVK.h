@@ -62,13 +62,16 @@ public:
     // The sound file of voice message n; empty while no folder is set.
     QString MessageFileName(int n) const;
     // Starts playing the sound file of voice message n in the background, stopping the one
-    // playing before; false (and nothing plays) when the file does not exist.
+    // playing before; false (and nothing plays) when the file does not exist, or when it
+    // cannot be played, which OnMessageFileError reports with the reason.
     bool PlayMessageFile(int n);
     void StopMessageFile();
     bool MessageFilePlaying() const;
 
     // State of the router's port: comOpen after open, comClosed after close, ComError.
     TCOMPortEvent DVKComPortEvent;
+    // A message's sound file that is there could not be played: the file and the reason.
+    TStringEvent OnMessageFileError;
 
 private:
     void MicroHamInterfaceMessageName(int MessageNo, const QString& MessageName);

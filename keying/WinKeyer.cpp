@@ -255,10 +255,12 @@ void TWinKeyer::WKClose()
     if (!FActive) {
         // A closed keyer stays closed: no open in progress, no further attempts.
         const bool trying = Opening() || FWaitForCOMPortTimer->isActive();
+        const TOpenPhase phase = FPhase;
         FPhase = TOpenPhase::None;
         FPhaseTimer->stop();
         FWaitForCOMPortTimer->stop();
         if (trying) {
+            LeaveHandshake(phase);
             if (FCOMPort)
                 FCOMPort->close();
             SetStatus(wksClosed);
@@ -267,6 +269,27 @@ void TWinKeyer::WKClose()
     }
     FWaitForCOMPortTimer->stop();
     CloseOpenKeyer(wksClosed);
+}
+
+// An open stopped part-way has written the keyer some of the handshake: whatever command is
+// pending is finished and the host closed, so the next host's first byte is read as a command
+// of its own and not as the rest of ours.  Calibrate's FF goes at once: the next open
+// calibrates again.
+void TWinKeyer::LeaveHandshake(TOpenPhase phase)
+{
+    switch (phase) {
+    case TOpenPhase::None:
+    case TOpenPhase::Settle:
+        return; // nothing written yet
+    case TOpenPhase::Calibrate:
+        if (!WriteCommand(Bytes({0xFF})))
+            return;
+        [[fallthrough]];
+    case TOpenPhase::Echo:
+    case TOpenPhase::Version:
+        WriteCommand(Bytes({0x00, 0x03}));
+        return;
+    }
 }
 
 // Clears and lets go of an open keyer, ending in the given state.  The goodbye (speed to the

@@ -83,7 +83,8 @@ public:
     // Opens the keyer; nothing while it is open or being opened.  Success shows later as
     // Active and wksOpen; failure as wksError, with a new attempt every 3000 ms.
     void WKOpen();
-    // Closes the keyer, or stops an open in progress and the attempts to open.
+    // Closes the keyer, or stops an open in progress and the attempts to open; an open stopped
+    // part-way leaves the keyer between commands and host-closed, ready for the next host.
     void WKClose();
     // Stops sending and empties the keyer's buffer and the queue.
     void WKClear();
@@ -209,6 +210,7 @@ private:
     void HandshakeAnswer(uint8_t b);
     void FinishOpen();
     void FailOpen();
+    void LeaveHandshake(TOpenPhase phase);
     void CloseOpenKeyer(TWKStatus status);
     bool ParameterLoad();
     // A command write: skipped (and done) on a closed port unless the port must be open;

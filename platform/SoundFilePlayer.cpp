@@ -24,21 +24,33 @@ struct WavSound {
     QByteArray pcm;
 };
 
-// The sound of a WAV file, as PCM the playback device takes; nothing when the file holds no
-// sound of a kind this player knows.
-std::optional<WavSound> readWav(const QByteArray& file)
+// A data chunk's size that a recorder writing as it goes leaves in place until it closes the
+// file; one that never closed it leaves it so.
+bool UnfinishedSize(quint32 size)
+{
+    return size == 0 || size == 0xFFFFFFFFu;
+}
+
+// The sound of a WAV file, as PCM the playback device takes; or why there is none to play.
+std::optional<WavSound> readWav(const QByteArray& file, QString& why)
 {
     const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
     const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
-    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
+    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE") {
+        why = QStringLiteral("It is not a WAV file.");
         return std::nullopt;
+    }
+    // A RIFF size that ends the file exactly was written when the file was closed, so its
+    // chunk sizes are final: an empty data chunk is then really empty.
+    const bool closedFile = qsizetype(u32(4)) + 8 == file.size();
     int tag = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
     QByteArray data;
     bool haveFormat = false, haveData = false;
     for (qsizetype at = 12; at + 8 <= file.size() && !haveData;) {
         const QByteArray id = file.mid(at, 4);
-        const qsizetype size = qsizetype(u32(at + 4));
+        const quint32 declared = u32(at + 4);
+        const qsizetype size = qsizetype(declared);
         const qsizetype body = at + 8;
         const qsizetype available = std::min<qsizetype>(size, file.size() - body);
         if (id == "fmt " && available >= 16) {
@@ -51,20 +63,42 @@ std::optional<WavSound> readWav(const QByteArray& file)
                 tag = u16(body + 24);
             haveFormat = true;
         } else if (id == "data" && haveFormat) {
-            data = file.mid(body, available);
+            // The sound of an unfinished recording, or of a file cut short, runs to the end of
+            // the file.
+            const bool toTheEnd = UnfinishedSize(declared) && !(declared == 0 && closedFile);
+            data = file.mid(body, toTheEnd ? file.size() - body : available);
             haveData = true;
         }
         at = body + size + (size & 1);
     }
+    if (!haveFormat) {
+        why = QStringLiteral("The WAV file has no format chunk.");
+        return std::nullopt;
+    }
     const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool floats = tag == 3 && bits == 32;
-    if (!haveData || (!pcm && !floats) || channels < 1 || channels > 2 || rate < 1000 || rate > 192000)
+    if ((!pcm && !floats) || channels < 1 || channels > 2 || rate < 1000 || rate > 192000) {
+        why = QStringLiteral("The WAV file's sound is of a kind this program does not play "
+                             "(format tag %1, %2 bits per sample, %3 Hz, channels: %4).")
+                  .arg(tag)
+                  .arg(bits)
+                  .arg(rate)
+                  .arg(channels);
         return std::nullopt;
+    }
+    if (!haveData) {
+        why = QStringLiteral("The WAV file has no data chunk.");
+        return std::nullopt;
+    }
 
     WavSound s;
     const int inBytes = bits / 8;
     const int outBits = bits == 8 ? 8 : 16;
     const qsizetype frames = data.size() / (inBytes * channels);
+    if (frames == 0) {
+        why = QStringLiteral("The WAV file holds no sound: its data chunk is empty.");
+        return std::nullopt;
+    }
     if (outBits == bits) {
         s.pcm = data.left(frames * inBytes * channels);
     } else {
@@ -92,6 +126,16 @@ std::optional<WavSound> readWav(const QByteArray& file)
     s.format.nBlockAlign = uint16_t(channels * outBits / 8);
     s.format.nAvgBytesPerSec = rate * s.format.nBlockAlign;
     return s;
+}
+
+QString OpenFailure(int result)
+{
+    switch (result) {
+    case WaveResult::NotAnswering: return QStringLiteral("The sound output cannot be opened: the sound server does not answer.");
+    case WaveResult::NoServer: return QStringLiteral("The sound output cannot be opened: no sound server is running.");
+    case WaveResult::BadFormat: return QStringLiteral("The sound output cannot play the file's format.");
+    default: return QStringLiteral("The sound output cannot be opened (code %1).").arg(result);
+    }
 }
 
 } // namespace
@@ -134,7 +178,7 @@ bool SoundFilePlayer::play(const QString& fileName)
     lastError_.clear();
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.isFile()) {
-        lastError_ = QStringLiteral("No such file");
+        lastError_ = QStringLiteral("There is no such file.");
         return false;
     }
     QFile file(info.absoluteFilePath());
@@ -142,15 +186,16 @@ bool SoundFilePlayer::play(const QString& fileName)
         lastError_ = file.errorString();
         return false;
     }
-    const std::optional<WavSound> sound = readWav(file.readAll());
+    QString why;
+    const std::optional<WavSound> sound = readWav(file.readAll(), why);
     if (!sound) {
-        lastError_ = QStringLiteral("Not a sound file this program plays");
+        lastError_ = why;
         return false;
     }
     out_ = std::make_unique<WaveOut>();
     if (const int r = out_->open(WaveMapper, sound->format, callback_); r != WaveResult::Ok) {
         out_.reset();
-        lastError_ = QStringLiteral("The sound output cannot be opened (code %1)").arg(r);
+        lastError_ = OpenFailure(r);
         return false;
     }
     const qsizetype step = std::max<qsizetype>(sound->format.nBlockAlign, qsizetype(sound->format.nAvgBytesPerSec) * BlockMs / 1000 / sound->format.nBlockAlign * sound->format.nBlockAlign);
@@ -164,8 +209,6 @@ bool SoundFilePlayer::play(const QString& fileName)
     unplayed_ = int(blocks_.size());
     for (const auto& block : blocks_)
         out_->write(block.get());
-    if (unplayed_ == 0)
-        tail_->start();
     return true;
 }
 

@@ -5,7 +5,10 @@
 // any other open; the play then fails.
 //
 // WAV files of PCM (8, 16, 24 or 32 bits) or 32-bit float samples, mono or stereo; deeper
-// samples are played as 16 bits.
+// samples are played as 16 bits.  A data chunk whose size a recorder left unwritten (0 or
+// FFFFFFFF, as one that writes as it goes leaves it until it closes the file) or that claims
+// more than the file holds plays to the end of the file; a file with no sound in it is
+// refused, never played as silence.
 
 #include <QObject>
 #include <QString>
@@ -26,7 +29,8 @@ public:
     ~SoundFilePlayer() override;
 
     // Stops what is playing, then starts the file; false when there is no such file, it holds
-    // no sound this player knows, or the output cannot be opened (lastError() says why).
+    // no sound this player knows, or the output cannot be opened, with the reason in
+    // lastError() (a sentence to show the user).
     bool play(const QString& fileName);
     void stop();
     // From the start until the end of the sound or stop().

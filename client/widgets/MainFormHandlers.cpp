@@ -14,6 +14,7 @@
 #include "dx/DXSpots.h"
 #include "dx/TelnetClient.h"
 #include "keying/DMCW.h"
+#include "keying/DMDVK.h"
 #include "keying/DMMessages.h"
 #include "keying/DMRTTY.h"
 #include "keying/MMTTYInterface.h"
@@ -105,6 +106,11 @@ void TMainForm::Subscribe()
         if (FSessionEnded)
             qWarning("%s", qPrintable(text));
     };
+    // A voice message's sound file that plays nothing says why (the router sends the message
+    // all the same).
+    FModules->DVK()->OnMessageFileError = [this](const QString& text) {
+        ShowMessage(TMessageKind::Warning, QString(), text);
+    };
     FSubscribed = true;
 }
 
@@ -142,6 +148,7 @@ void TMainForm::Unsubscribe()
     audio->OnNetworkTraffic = nullptr;
     audio->OnTransmitting = nullptr;
     FModules->Application()->OnError = nullptr;
+    FModules->DVK()->OnMessageFileError = nullptr;
 }
 
 // --- CAT -------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 # terminal going (SIGHUP), Ctrl+C (SIGINT).  Each must run the close-down of the close button
 # and end with 0: the WinKeyer (a simulated one on a pseudo-terminal, its port in the settings)
 # is sent its close sequence (clear, speed to the pot, host close: 0A, 02 00, 00 03) and the
-# settings file is written, the window placement with it.  Then a SIGTERM while the start-up
+# settings file is written, the window placement with it.  A SIGTERM inside the keyer's open
+# must leave the keyer between commands and host-closed.  Then a SIGTERM while the start-up
 # question about the previous product's settings is open (saved as signal-under-dialog.png):
 # the question counts as answered No and the program still closes down in order.  A SIGTERM
 # while the close button's close-down shows that the settings could not be saved (their file
@@ -124,6 +125,30 @@ for signal in TERM INT HUP; do
   end_row
   echo "SIG$signal: closed down in order"
 done
+
+# A SIGTERM as soon as the keyer's open has begun, inside its handshake (about 0.75 s): the
+# close-down finishes the command the open had begun and closes the host, so the keyer is left
+# between commands and host-closed for the next host, as the keyer itself tells ("state").
+new_row handshake
+"$build/apps/client/VornixClient" > "$row/client.txt" 2>&1 &
+client=$!
+for _ in $(seq 1000); do
+  [ -n "$(keyer_heard)" ] && break
+  sleep 0.01
+done
+[ -n "$(keyer_heard)" ] || fail "SIGTERM during the keyer's open: the open never began"
+signal_client TERM "SIGTERM during the keyer's open"
+echo state >&3
+for _ in $(seq 100); do
+  grep -q '^STATE ' "$row/keyer.txt" && break
+  sleep 0.05
+done
+grep -Eq '^STATE host-open 0 partial *$' "$row/keyer.txt" ||
+  fail "SIGTERM during the keyer's open left it $(grep '^STATE ' "$row/keyer.txt" || echo 'silent'): it heard $(keyer_heard)"
+expect_settings_written
+heard=$(keyer_heard)
+end_row
+echo "SIGTERM during the keyer's open: left ready for the next host (it heard ${heard% })"
 
 # Settings of the previous product beside none of the client's own: the start-up asks whether
 # to take them over, in a message box that blocks the window's first stage.

@@ -1,5 +1,6 @@
 // The main window's handlers of the modules' events: radio state and remote audio, the remote
-// link's lamp and messages, the server's users, spots, solar data and the CAT monitor feed.
+// link's lamp and messages, the server's users, spots, solar data, the CAT monitor feed and a
+// voice message's sound file that cannot be played.
 #include "tests/client/MainFormRig.h"
 
 #include "client/widgets/CATMonitorPanel.h"
@@ -8,6 +9,8 @@
 #include "dx/DXSpotTypes.h"
 #include "dx/DXSpots.h"
 #include "keying/DMCW.h"
+#include "keying/DMDVK.h"
+#include "keying/DMMessages.h"
 #include "keying/WinKeyer.h"
 #include "log/DMLog.h"
 #include "log/LogStatistics.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 using namespace clienttest;
 
@@ -196,6 +200,28 @@ TEST_F(RemoteAudioRig, TheChannelButtonsShowWhichReceiverIsOff)
     Form->ChannelLeftButton->click();
     EXPECT_TRUE(Link()->ChannelLeft());
     EXPECT_FALSE(Form->ChannelLeftButton->Down());
+}
+
+// A remote client's voice message whose sound file is there but holds nothing to play: the
+// operator is told which file and why; the server's router is asked all the same.
+TEST_F(MainFormRig, AMessageFileThatCannotBePlayedSaysWhy)
+{
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("msg3.wav"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("RIFF\4\0\0\0WAVE", 12));
+    bad.close();
+    Store(isRemoteClient, FT2000, [&](TIniStore& ini) {
+        ini.WriteBool("Client\\DVK", "PlayMessages", true);
+        ini.WriteString("Client\\DVK", "PlayMessagesFolder", dir.path());
+    });
+    CreateAndStart();
+    Modules->Messages()->SetModeType(mtPhone);
+    Form->Messages.clear();
+    Modules->Messages()->MessageAction(3)->trigger();
+    EXPECT_EQ(Form->Messages, QStringList{"Warning: The sound file of message 3 cannot be played: " + dir.filePath("msg3.wav") +
+                                          "\nThe WAV file has no format chunk."});
+    EXPECT_FALSE(Modules->DVK()->MessageFilePlaying());
 }
 
 TEST_F(MainFormRig, TheServerListsItsUsers)

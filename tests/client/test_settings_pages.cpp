@@ -15,6 +15,7 @@
 #include "keying/WinKeyer.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
+#include "platform/SoundFilePlayer.h"
 #include "remote/DMAudioClient.h"
 #include "remote/DMAudioServer.h"
 #include "remote/DMClient.h"
@@ -698,7 +699,8 @@ TEST_F(SettingsPagesTest, DVKTestPlaysOnlyAFirstMessageFile)
     Pages->FrameDVK->TestButton->click();
     EXPECT_EQ(Pages->DVKTestPlayer(), nullptr);
 
-    // A msg1.wav that is no WAV: tried, nothing breaks.
+    // A msg1.wav that is no WAV: tried, nothing breaks, and a box (that holds nothing up)
+    // says why it plays nothing.
     QFile bad(QDir(dir.path()).filePath("msg1.wav"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("this is no RIFF file");
@@ -706,6 +708,13 @@ TEST_F(SettingsPagesTest, DVKTestPlaysOnlyAFirstMessageFile)
     Pages->FrameDVK->TestButton->click();
     vxtest::spin(100);
     ASSERT_NE(Pages->DVKTestPlayer(), nullptr);
+    EXPECT_FALSE(Pages->DVKTestPlayer()->isPlaying());
+    const QList<QMessageBox*> boxes = Pages->FrameDVK->findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->isVisible());
+    EXPECT_EQ(boxes[0]->text(), "The sound file " + bad.fileName() + " cannot be played.\nIt is not a WAV file.");
+    EXPECT_TRUE(boxes[0]->grab().save(QStringLiteral(VX_BUILD_DIR "/dvk-test-refused.png")));
+    boxes[0]->close();
 
     Pages->ApplyDevices();
     EXPECT_TRUE(Modules->DVK()->PlayMessages());

@@ -1,10 +1,11 @@
 // The voice keyer module: its port and settings, when it opens the router, the router's
 // names as voice captions, the relay of router commands over the remote link, and which
-// sound file a remote client plays along with a voice message.
+// sound file a remote client plays along with a voice message, and the files it refuses.
 #include "core/DMApplication.h"
 #include "core/MicroHamInterface.h"
 #include "keying/DMDVK.h"
 #include "keying/DMMessages.h"
+#include "platform/AudioDevice.h"
 #include "platform/SerialPort.h"
 #include "tests/core/ModuleDoubles.h"
 #include "tests/support/Pty.h"
@@ -13,8 +14,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using vxtest::waitUntil;
 
@@ -202,4 +205,102 @@ TEST_F(DVKTest, AClientWithoutTheSoundFileOnlyAsksTheServer)
     client.Lines.clear();
     msgs.EscapeAction->trigger();
     EXPECT_EQ(client.Lines, QStringList{"DV:MA;"});
+}
+
+namespace {
+
+// A mono 16-bit 8000 Hz WAV file holding pcm, then `after` (a chunk or stray bytes); the RIFF
+// and data sizes are those a finished file has unless the row gives others.
+QByteArray Wav(const QByteArray& pcm, std::optional<quint32> riffSize = {}, std::optional<quint32> dataSize = {},
+               const QByteArray& after = {})
+{
+    QByteArray f;
+    const auto u32 = [&f](quint32 v) { f.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&f](quint16 v) { f.append(reinterpret_cast<const char*>(&v), 2); };
+    f.append("RIFF");
+    u32(riffSize.value_or(quint32(36 + pcm.size() + after.size())));
+    f.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    f.append("data");
+    u32(dataSize.value_or(quint32(pcm.size())));
+    return f + pcm + after;
+}
+
+} // namespace
+
+// The sound file of a voice message plays to the end of its sound, also when the recorder
+// left the data size unwritten (as one that writes as it goes does until it closes the file)
+// or the file was cut short; a file with no sound to play is refused and the user is told
+// why, never played as silence reported a success.
+TEST_F(DVKTest, AMessageFilePlaysToTheEndOfItsSoundOrIsRefusedWithItsReason)
+{
+    vx::MemoryAudio::use(true);
+    const auto memoryOff = qScopeGuard([] { vx::MemoryAudio::use(false); });
+    QByteArray pcm; // 0.25 s of a ramp: three blocks of the player's
+    for (int i = 0; i < 2000; ++i) {
+        const qint16 v = qint16(i * 13 - 13000);
+        pcm.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    const QByteArray list = QByteArray("LIST\x0c\0\0\0INFOISFT\0\0\0\0", 20);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray heard;   // empty: refused
+        const char* reason; // what the refusal says
+    };
+    const Case cases[] = {
+        {"a finished file", Wav(pcm), pcm, nullptr},
+        {"data size 0, RIFF size of the bare header", Wav(pcm, 36, 0), pcm, nullptr},
+        {"data size 0, RIFF size 0", Wav(pcm, 0, 0), pcm, nullptr},
+        {"data and RIFF size FFFFFFFF", Wav(pcm, 0xFFFFFFFFu, 0xFFFFFFFFu), pcm, nullptr},
+        {"data size larger than the file", Wav(pcm, 36 + 4 * 4000, 4 * 4000), pcm, nullptr},
+        {"data size 0, half a sample at the end", Wav(pcm + QByteArray(1, '\x01'), 0, 0), pcm, nullptr},
+        {"RIFF size 0, a LIST chunk after the data", Wav(pcm, 0, {}, list), pcm, nullptr},
+        {"a finished file with an empty data chunk", Wav({}), {}, "The WAV file holds no sound: its data chunk is empty."},
+        {"an empty data chunk, a LIST chunk after it", Wav({}, {}, 0, list), {}, "The WAV file holds no sound: its data chunk is empty."},
+        {"data size 0 and nothing recorded", Wav({}, 0, 0), {}, "The WAV file holds no sound: its data chunk is empty."},
+        {"not a WAV file", "this is no RIFF file", {}, "It is not a WAV file."},
+        {"no data chunk", Wav({}).left(36), {}, "The WAV file has no data chunk."},
+        {"MPEG layer 3", Wav(pcm).replace(20, 2, QByteArray("\x55\0", 2)), {}, "(format tag 85, 16 bits per sample, 8000 Hz, channels: 1)"},
+    };
+    dvk.SetPlayMessagesFolder(dir.path());
+    QStringList errors;
+    dvk.OnMessageFileError = [&](const QString& text) { errors << text; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        QFile file(dir.filePath("msg2.wav"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.file), c.file.size());
+        file.close();
+
+        const bool played = dvk.PlayMessageFile(2);
+        vx::MemoryWaveOut* out = vx::MemoryAudio::output(vx::WaveMapper);
+        if (c.heard.isEmpty()) {
+            EXPECT_FALSE(played);
+            EXPECT_FALSE(dvk.MessageFilePlaying());
+            EXPECT_EQ(out, nullptr); // no output opened for silence
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].startsWith("The sound file of message 2 cannot be played: " + dir.filePath("msg2.wav") + "\n"))
+                << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].contains(c.reason)) << errors[0].toStdString();
+            continue;
+        }
+        ASSERT_TRUE(played);
+        EXPECT_EQ(errors, QStringList{});
+        ASSERT_NE(out, nullptr);
+        while (out->playNext()) {
+        }
+        EXPECT_EQ(out->played().size(), c.heard.size());
+        EXPECT_TRUE(out->played() == c.heard);
+        // Played out, the output closes once its tail has sounded.
+        EXPECT_TRUE(dvk.MessageFilePlaying());
+        EXPECT_TRUE(waitUntil([&] { return !dvk.MessageFilePlaying(); }, 3000));
+    }
 }

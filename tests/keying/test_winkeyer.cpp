@@ -568,15 +568,44 @@ TEST_F(KeyerTest, PortThatCannotOpenOrHasNoName)
     EXPECT_EQ(events, QStringList{"Port=" + N(comInvalid)});
 }
 
-TEST_F(KeyerTest, CloseWhileOpeningStopsTheOpen)
+// A close in any phase of the open (the program ended by a signal, say) stops the open and
+// leaves the keyer ready for the next host: between commands, so that host's first byte is a
+// command of its own, and host-closed.  Judged by the keyer's own reading of the bytes.
+TEST_F(KeyerTest, CloseInEveryPhaseOfTheOpenLeavesTheKeyerReady)
 {
-    keyer.WKOpen();
-    run(TWinKeyer::SettleMs + 10);
-    keyer.WKClose();
-    const QByteArray written = sim.received();
-    run(2000);
-    EXPECT_EQ(sim.received(), written);
-    EXPECT_FALSE(keyer.Active());
-    EXPECT_FALSE(port.connected());
-    EXPECT_EQ(keyer.Status(), wksClosed);
+    struct Case {
+        const char* name;
+        std::function<bool()> reached;
+        const char* written; // what the open had written when the close came
+    };
+    const Case cases[] = {
+        {"settling", [] { return true; }, ""},
+        {"calibrating", [&] { return sim.received().size() == 4; }, "00 03 00 00"},
+        {"echo test", [&] { return sim.received().size() == 8; }, "00 03 00 00 ff 00 04 55"},
+        {"host open", [&] { return sim.received().size() == 10; }, "00 03 00 00 ff 00 04 55 00 02"},
+        {"loading", [&] { return keyer.Active(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearLog();
+        keyer.WKOpen();
+        ASSERT_TRUE(runUntil(c.reached, 2000));
+        if (c.written) {
+            ASSERT_TRUE(keyer.Opening());
+            ASSERT_EQ(sim.received().toHex(' ').toStdString(), c.written);
+        }
+        keyer.WKClose();
+        EXPECT_FALSE(keyer.Opening());
+        EXPECT_FALSE(keyer.Active());
+        EXPECT_FALSE(port.connected());
+        EXPECT_EQ(keyer.Status(), wksClosed);
+        ASSERT_TRUE(runUntil([&] { return sim.lineIdle(); }, 1000));
+        EXPECT_EQ(sim.partialCommand().toHex(' ').toStdString(), "");
+        EXPECT_FALSE(sim.hostOpen());
+        // Nothing more of the open follows.
+        const QByteArray written = sim.received();
+        run(2000);
+        EXPECT_EQ(sim.received(), written);
+        EXPECT_FALSE(keyer.WaitForCOMPortTimer()->isActive());
+    }
 }

@@ -65,6 +65,11 @@ public:
     bool paused() const { return paused_; }
     // Text bytes that arrived and wait to be keyed.
     int waiting() const { return int(buffer_.size()); }
+    // The bytes of a command begun and not yet whole: a host that stops here leaves the keyer
+    // taking the next host's first bytes as the rest of it.  Empty between commands.
+    QByteArray partialCommand() const { return cmd_; }
+    // Every byte the host wrote has reached the keyer at the line's pace.
+    bool lineIdle() const { return wire_.isEmpty(); }
 
     // --- Faults ---
     // The answer to the echo test: -1 echoes the test byte, another value is sent instead.

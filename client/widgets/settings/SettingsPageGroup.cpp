@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -539,7 +540,15 @@ void TSettingsPages::DVKTest()
         return;
     if (!FDVKTestPlayer)
         FDVKTestPlayer = std::make_unique<vx::SoundFilePlayer>();
-    FDVKTestPlayer->play(file);
+    if (FDVKTestPlayer->play(file))
+        return;
+    // A file that is there and plays nothing must say why; the dialog goes on meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Test"),
+                                QStringLiteral("The sound file %1 cannot be played.\n%2")
+                                    .arg(QDir::toNativeSeparators(file), FDVKTestPlayer->lastError()),
+                                QMessageBox::Ok, FrameDVK);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TSettingsPages::ClientCodecChange()

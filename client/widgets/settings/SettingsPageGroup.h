@@ -105,7 +105,8 @@ public:
 
     // The sidetone page's Test button: acts on the live generator at once.
     void SidetoneTest();
-    // The DVK page's Test button: plays <folder>/msg1.wav when it is there.
+    // The DVK page's Test button: plays <folder>/msg1.wav when it is there; one that cannot
+    // be played is reported in a box, with the reason.
     void DVKTest();
     vx::SoundFilePlayer* DVKTestPlayer() const { return FDVKTestPlayer.get(); }
 
