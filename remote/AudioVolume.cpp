@@ -274,7 +274,11 @@ void TAudioVolume::HandleOwnStream(uint32_t Stream, float Volume, bool Mute, boo
             Fire(OnSessionStateEvent, AudioSessionStateActive);
         return;
     }
-    FSession = TVolMute{Volume, Mute};
+    // A value still waiting for the sound server is not undone by news from before it.
+    if (!FSessionVolumePending)
+        FSession.Volume = Volume;
+    if (!FSessionMutePending)
+        FSession.Muted = Mute;
     HandleSessionValues(Volume, Mute);
 }
 

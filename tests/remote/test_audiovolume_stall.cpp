@@ -8,71 +8,8 @@
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
-#include <pulse/pulseaudio.h>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// A playback stream of this process (held back, so it plays nothing), made with the sound
-// server's own client library: the volume control takes it for the program's own.
-class OwnStream {
-public:
-    OwnStream()
-    {
-        FLoop = pa_threaded_mainloop_new();
-        pa_threaded_mainloop_start(FLoop);
-        pa_threaded_mainloop_lock(FLoop);
-        FContext = pa_context_new(pa_threaded_mainloop_get_api(FLoop), "vx-test-stream");
-        pa_context_set_state_callback(FContext, &OwnStream::Wake, FLoop);
-        if (pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-            while (PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext)) && pa_context_get_state(FContext) != PA_CONTEXT_READY)
-                pa_threaded_mainloop_wait(FLoop);
-        }
-        if (pa_context_get_state(FContext) == PA_CONTEXT_READY) {
-            const pa_sample_spec spec{PA_SAMPLE_S16LE, 8000, 1};
-            FStream = pa_stream_new(FContext, "test stream", &spec, nullptr);
-            pa_stream_set_state_callback(FStream, [](pa_stream*, void* loop) { Wake(nullptr, loop); }, FLoop);
-            if (pa_stream_connect_playback(FStream, nullptr, nullptr, PA_STREAM_START_CORKED, nullptr, nullptr) >= 0) {
-                while (PA_STREAM_IS_GOOD(pa_stream_get_state(FStream)) && pa_stream_get_state(FStream) != PA_STREAM_READY)
-                    pa_threaded_mainloop_wait(FLoop);
-            }
-            if (pa_stream_get_state(FStream) == PA_STREAM_READY)
-                FIndex = pa_stream_get_index(FStream);
-        }
-        pa_threaded_mainloop_unlock(FLoop);
-    }
-    ~OwnStream()
-    {
-        pa_threaded_mainloop_lock(FLoop);
-        if (FStream) {
-            pa_stream_set_state_callback(FStream, nullptr, nullptr);
-            pa_stream_disconnect(FStream);
-            pa_stream_unref(FStream);
-        }
-        pa_context_set_state_callback(FContext, nullptr, nullptr);
-        pa_context_disconnect(FContext);
-        pa_context_unref(FContext);
-        pa_threaded_mainloop_unlock(FLoop);
-        pa_threaded_mainloop_stop(FLoop);
-        pa_threaded_mainloop_free(FLoop);
-    }
-    OwnStream(const OwnStream&) = delete;
-    OwnStream& operator=(const OwnStream&) = delete;
-
-    // The stream's index at the sound server, PA_INVALID_INDEX when it could not be made.
-    uint32_t Index() const { return FIndex; }
-
-private:
-    static void Wake(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
-
-    pa_threaded_mainloop* FLoop = nullptr;
-    pa_context* FContext = nullptr;
-    pa_stream* FStream = nullptr;
-    uint32_t FIndex = PA_INVALID_INDEX;
-};
-
-} // namespace
 
 using Changes = std::vector<std::pair<QString, uint32_t>>;
 
@@ -116,7 +53,7 @@ TEST(AudioVolumeStall, ChangesWhileTheSoundServerHangsReturnAndTakeEffectOnceItA
     vxtest::PrivateSoundServer server;
     vxtest::ScopedPulseServer pointAt(server.Address());
     ASSERT_TRUE(server.Start()) << server.Log().toStdString();
-    OwnStream stream;
+    vxtest::OwnStream stream;
     ASSERT_NE(stream.Index(), PA_INVALID_INDEX);
 
     TAudioVolume volume;
@@ -127,6 +64,8 @@ TEST(AudioVolumeStall, ChangesWhileTheSoundServerHangsReturnAndTakeEffectOnceItA
     Changes changes;
     volume.OnDeviceStateChange = [&](const QString& id, uint32_t st) { changes.emplace_back(id, st); };
 
+    // A change just made: its news comes from the sound server after the next one was made.
+    volume.SetVolume(0.6f);
     {
         vxtest::StoppedFor stop(server.Pid(), 20000);
         // Selected while the server hangs: the device is chosen, its format read later.
@@ -135,7 +74,7 @@ TEST(AudioVolumeStall, ChangesWhileTheSoundServerHangsReturnAndTakeEffectOnceItA
         volume.SetMute(true);
         volume.SetMasterVolume(0.4f);
         volume.SetMasterMute(true);
-        // A reading fails as the Part's getters do (0.0), and the program's own volume is the one set.
+        // A reading that cannot be made gives 0.0; the program's own volume is the one set.
         EXPECT_FLOAT_EQ(volume.GetMasterVolume(), 0.0f);
         EXPECT_FLOAT_EQ(volume.GetVolume(), 0.25f);
         ASSERT_TRUE(stop.Stopped()) << "a change waited for the stopped sound server";
@@ -157,8 +96,8 @@ TEST(AudioVolumeStall, ChangesWhileTheSoundServerHangsReturnAndTakeEffectOnceItA
     for (const auto& e : master)
         EXPECT_TRUE(e.byMe) << e.volume << " " << e.mute;
     EXPECT_NEAR(master.back().volume, 0.4f, 0.001f);
-    for (const auto& e : session)
-        EXPECT_TRUE(e.byMe) << e.volume << " " << e.mute;
+    // (Only the last own change is known by its echo: that of 0.6 may come as someone else's.)
+    EXPECT_TRUE(session.back().byMe);
     EXPECT_NEAR(session.back().volume, 0.25f, 0.001f);
     EXPECT_NEAR(volume.GetMasterVolume(), 0.4f, 0.001f);
     EXPECT_GT(volume.DeviceMixFormat().nChannels, 0);
