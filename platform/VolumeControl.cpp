@@ -23,6 +23,47 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
+const QString NotAnswering = QStringLiteral("The sound server does not answer.");
+
+pa_usec_t answerDeadline()
+{
+    return pa_rtclock_now() + pa_usec_t(VolumeControl::AnswerWaitMs) * PA_USEC_PER_MSEC;
+}
+
+// Wakes a caller waiting on the library's loop once its time is up, so no wait outlasts it:
+// pa_threaded_mainloop_wait has no bound of its own.  Made and freed with the lock held.
+class Deadline {
+public:
+    Deadline(pa_threaded_mainloop* loop, pa_context* c, pa_usec_t until)
+        : loop_(loop)
+        , until_(until)
+        , event_(pa_context_rttime_new(c, until, &Deadline::expire, this))
+    {
+    }
+    ~Deadline()
+    {
+        if (event_)
+            pa_threaded_mainloop_get_api(loop_)->time_free(event_);
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    bool expired() const { return expired_ || pa_rtclock_now() >= until_; }
+
+private:
+    static void expire(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
+        auto* d = static_cast<Deadline*>(self);
+        d->expired_ = true;
+        pa_threaded_mainloop_signal(d->loop_, 0);
+    }
+
+    pa_threaded_mainloop* loop_;
+    pa_usec_t until_;
+    bool expired_ = false;
+    pa_time_event* event_;
+};
+
 float toFloat(const pa_cvolume& cv)
 {
     const double v = double(pa_cvolume_max(&cv)) / double(PA_VOLUME_NORM);
@@ -198,12 +239,20 @@ bool VolumeControl::connectToServer()
         lastError_ = QStringLiteral("cannot start the sound server client");
         return false;
     }
+    const pa_usec_t until = answerDeadline();
     bool ok = false;
     {
         LoopLock lock(loop_);
+        // A connection under way in the background is replaced by this one.
+        if (pending_) {
+            dropContext(pending_);
+            pending_ = nullptr;
+        }
         pa_context* c = newContext();
         if (c) {
+            bool late = false;
             if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+                Deadline deadline(loop_, c, until);
                 for (;;) {
                     const pa_context_state_t st = pa_context_get_state(c);
                     if (st == PA_CONTEXT_READY) {
@@ -212,16 +261,27 @@ bool VolumeControl::connectToServer()
                     }
                     if (!PA_CONTEXT_IS_GOOD(st))
                         break;
+                    if (deadline.expired()) {
+                        late = true;
+                        break;
+                    }
                     pa_threaded_mainloop_wait(loop_);
                 }
             }
-            if (!ok) {
-                lastError_ = QString::fromUtf8(pa_strerror(pa_context_errno(c)));
-                dropContext(c);
-            } else {
+            if (ok) {
                 context_ = c;
                 lostPosted_ = false;
+                stalled_ = false;
                 subscribe();
+            } else if (late) {
+                // A server that hangs may still answer: the attempt goes on in the background
+                // and reports its result as any later one does (handleAttempt).
+                lastError_ = NotAnswering;
+                ++attempt_;
+                pending_ = c;
+            } else {
+                lastError_ = QString::fromUtf8(pa_strerror(pa_context_errno(c)));
+                dropContext(c);
             }
         } else {
             lastError_ = QStringLiteral("cannot create the sound server context");
@@ -232,6 +292,7 @@ bool VolumeControl::connectToServer()
         retry_->start();
         return false;
     }
+    lastError_.clear();
     // Learn the sinks and our streams, so removals can be told by name.
     sinks();
     ownStreams();
@@ -277,6 +338,7 @@ void VolumeControl::handleAttempt(unsigned attempt, bool ready)
         context_ = pending_;
         pending_ = nullptr;
         lostPosted_ = false;
+        stalled_ = false;
         subscribe();
     }
     retry_->stop();
@@ -297,6 +359,7 @@ void VolumeControl::handleServerLost()
         stopPeak(streamPeakStream_);
         dropContext(context_);
         context_ = nullptr;
+        stalled_ = false;
         sinkNames_.clear();
         ownStreams_.clear();
     }
@@ -332,31 +395,97 @@ void VolumeControl::disconnectFromServer()
     }
 }
 
-// Called with the lock held; waits (releasing it) until the operation has finished.  A
-// connection that breaks meanwhile ends the wait: its operations are never answered.
-bool VolumeControl::waitFor(pa_operation* op)
+bool VolumeControl::usable()
+{
+    if (!context_)
+        return false;
+    if (stalled_) {
+        lastError_ = NotAnswering;
+        return false;
+    }
+    return true;
+}
+
+// Called with the lock held; waits (releasing it) until the operation has finished, at the
+// latest until untilUs (pa_rtclock_now's clock).  A connection that breaks meanwhile ends the
+// wait: its operations are never answered.  One the server leaves unanswered past the time
+// marks the connection stalled.
+bool VolumeControl::waitFor(pa_operation* op, uint64_t untilUs)
 {
     if (!op)
         return false;
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
-        if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
-            pa_operation_cancel(op);
-            break;
+    {
+        Deadline deadline(loop_, context_, untilUs);
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+            if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
+                pa_operation_cancel(op);
+                break;
+            }
+            if (stalled_ || deadline.expired()) {
+                // Its late answer, if any, goes nowhere: the caller's data is gone by then.
+                pa_operation_cancel(op);
+                markStalled();
+                break;
+            }
+            pa_threaded_mainloop_wait(loop_);
         }
-        pa_threaded_mainloop_wait(loop_);
     }
     const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
     pa_operation_unref(op);
     return done;
 }
 
+// With the lock held.
+void VolumeControl::markStalled()
+{
+    lastError_ = NotAnswering;
+    if (!stalled_.exchange(true))
+        askWhetherAnswering();
+}
+
+// With the lock held: a request whose answer tells that the server answers again.  The server
+// answers in order, so that answer also means the ones given up on were answered.
+void VolumeControl::askWhetherAnswering()
+{
+    if (pa_operation* op = pa_context_get_server_info(context_, &VolumeControl::answeringCallback, this))
+        pa_operation_unref(op);
+}
+
+// On the library's thread with its lock held.
+void VolumeControl::answeringCallback(pa_context* c, const pa_server_info* info, void* self)
+{
+    auto* me = static_cast<VolumeControl*>(self);
+    if (c != me->context_ || !me->stalled_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(c)))
+        return;
+    if (!info) {
+        // The library gave up waiting (its own time-out, far longer than ours): ask again.
+        me->askWhetherAnswering();
+        return;
+    }
+    me->stalled_ = false;
+    QMetaObject::invokeMethod(me, [me] { me->handleAnswers(); }, Qt::QueuedConnection);
+}
+
+void VolumeControl::handleAnswers()
+{
+    if (!context_ || stalled_)
+        return;
+    lastError_.clear();
+    // What a query cut short left out.
+    sinks();
+    ownStreams();
+    if (onServerAnswers)
+        onServerAnswers();
+}
+
 std::vector<SoundSinkInfo> VolumeControl::sinks()
 {
-    if (!context_)
+    if (!usable())
         return {};
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     SinkQuery q{loop_, {}, {}};
-    if (!waitFor(pa_context_get_sink_info_list(context_, &sinkListCallback, &q)))
+    if (!waitFor(pa_context_get_sink_info_list(context_, &sinkListCallback, &q), until))
         return {};
     sinkNames_.clear();
     for (const auto& s : q.sinks)
@@ -366,60 +495,65 @@ std::vector<SoundSinkInfo> VolumeControl::sinks()
 
 QString VolumeControl::defaultSinkName()
 {
-    if (!context_)
+    if (!usable())
         return {};
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     ServerQuery q{loop_, {}};
-    waitFor(pa_context_get_server_info(context_, &serverInfoCallback, &q));
+    waitFor(pa_context_get_server_info(context_, &serverInfoCallback, &q), until);
     return q.defaultSink;
 }
 
 std::optional<VolumeState> VolumeControl::sinkVolume(const QString& sink)
 {
-    if (!context_)
+    if (!usable())
         return std::nullopt;
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     SinkQuery q{loop_, {}, {}};
     const QByteArray name = sink.toUtf8();
-    if (!waitFor(pa_context_get_sink_info_by_name(context_, name.constData(), &sinkListCallback, &q)) || q.volumes.empty())
+    if (!waitFor(pa_context_get_sink_info_by_name(context_, name.constData(), &sinkListCallback, &q), until) || q.volumes.empty())
         return std::nullopt;
     return q.volumes.front();
 }
 
 bool VolumeControl::setSinkVolume(const QString& sink, float volume)
 {
-    if (!context_)
+    if (!usable())
         return false;
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     SinkQuery q{loop_, {}, {}};
     const QByteArray name = sink.toUtf8();
-    if (!waitFor(pa_context_get_sink_info_by_name(context_, name.constData(), &sinkListCallback, &q)) || q.sinks.empty())
+    if (!waitFor(pa_context_get_sink_info_by_name(context_, name.constData(), &sinkListCallback, &q), until) || q.sinks.empty())
         return false;
     pa_cvolume cv;
     pa_cvolume_set(&cv, unsigned(q.sinks.front().channels), fromFloat(volume));
     Success s{loop_};
-    waitFor(pa_context_set_sink_volume_by_name(context_, name.constData(), &cv, &successCallback, &s));
+    waitFor(pa_context_set_sink_volume_by_name(context_, name.constData(), &cv, &successCallback, &s), until);
     return s.ok;
 }
 
 bool VolumeControl::setSinkMute(const QString& sink, bool muted)
 {
-    if (!context_)
+    if (!usable())
         return false;
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     Success s{loop_};
     const QByteArray name = sink.toUtf8();
-    waitFor(pa_context_set_sink_mute_by_name(context_, name.constData(), muted ? 1 : 0, &successCallback, &s));
+    waitFor(pa_context_set_sink_mute_by_name(context_, name.constData(), muted ? 1 : 0, &successCallback, &s), until);
     return s.ok;
 }
 
 std::vector<uint32_t> VolumeControl::ownStreams()
 {
-    if (!context_)
+    if (!usable())
         return {};
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     StreamQuery q{loop_, {}, {}, {}, true};
-    if (!waitFor(pa_context_get_sink_input_info_list(context_, &streamListCallback, &q)))
+    if (!waitFor(pa_context_get_sink_input_info_list(context_, &streamListCallback, &q), until))
         return {};
     ownStreams_ = q.indexes;
     return q.indexes;
@@ -427,37 +561,40 @@ std::vector<uint32_t> VolumeControl::ownStreams()
 
 std::optional<VolumeState> VolumeControl::streamVolume(uint32_t stream)
 {
-    if (!context_)
+    if (!usable())
         return std::nullopt;
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     StreamQuery q{loop_, {}, {}, {}, false};
-    if (!waitFor(pa_context_get_sink_input_info(context_, stream, &streamListCallback, &q)) || q.volumes.empty())
+    if (!waitFor(pa_context_get_sink_input_info(context_, stream, &streamListCallback, &q), until) || q.volumes.empty())
         return std::nullopt;
     return q.volumes.front();
 }
 
 bool VolumeControl::setStreamVolume(uint32_t stream, float volume)
 {
-    if (!context_)
+    if (!usable())
         return false;
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     StreamQuery q{loop_, {}, {}, {}, false};
-    if (!waitFor(pa_context_get_sink_input_info(context_, stream, &streamListCallback, &q)) || q.channels.empty())
+    if (!waitFor(pa_context_get_sink_input_info(context_, stream, &streamListCallback, &q), until) || q.channels.empty())
         return false;
     pa_cvolume cv;
     pa_cvolume_set(&cv, unsigned(std::max(1, q.channels.front())), fromFloat(volume));
     Success s{loop_};
-    waitFor(pa_context_set_sink_input_volume(context_, stream, &cv, &successCallback, &s));
+    waitFor(pa_context_set_sink_input_volume(context_, stream, &cv, &successCallback, &s), until);
     return s.ok;
 }
 
 bool VolumeControl::setStreamMute(uint32_t stream, bool muted)
 {
-    if (!context_)
+    if (!usable())
         return false;
+    const pa_usec_t until = answerDeadline();
     LoopLock lock(loop_);
     Success s{loop_};
-    waitFor(pa_context_set_sink_input_mute(context_, stream, muted ? 1 : 0, &successCallback, &s));
+    waitFor(pa_context_set_sink_input_mute(context_, stream, muted ? 1 : 0, &successCallback, &s), until);
     return s.ok;
 }
 
@@ -585,7 +722,7 @@ void VolumeControl::handleEvent(unsigned type, uint32_t index)
 
 bool VolumeControl::startSinkPeak(const QString& sink)
 {
-    if (!context_)
+    if (!usable())
         return false;
     QString monitor;
     for (const auto& s : sinks())
@@ -600,11 +737,12 @@ bool VolumeControl::startSinkPeak(const QString& sink)
 
 bool VolumeControl::startStreamPeak(uint32_t stream)
 {
-    if (!context_)
+    if (!usable())
         return false;
     // The stream's sink decides which monitor to listen on.
     QString monitor;
     {
+        const pa_usec_t until = answerDeadline();
         LoopLock lock(loop_);
         struct Q {
             pa_threaded_mainloop* loop;
@@ -618,11 +756,12 @@ bool VolumeControl::startStreamPeak(uint32_t stream)
                     q->sink = i->sink;
                 pa_threaded_mainloop_signal(q->loop, 0);
             },
-            &q));
+            &q),
+            until);
         if (q.sink == PA_INVALID_INDEX)
             return false;
         SinkQuery sq{loop_, {}, {}};
-        waitFor(pa_context_get_sink_info_by_index(context_, q.sink, &sinkListCallback, &sq));
+        waitFor(pa_context_get_sink_info_by_index(context_, q.sink, &sinkListCallback, &sq), until);
         if (sq.sinks.empty())
             return false;
         monitor = sq.sinks.front().monitorSource;

@@ -5,6 +5,12 @@
 // so every handler here runs on the thread this object lives on.  Queries and setters wait
 // for the sound server's answer (a local round trip); none is on an audio data path.
 //
+// No call waits for the sound server longer than AnswerWaitMs: a sound server that hangs
+// (stopped, or too busy to answer) makes the call fail with lastError() saying so, and every
+// call after it fail at once, until the server answers again, which is reported
+// (onServerAnswers).  A connect it does not answer in time goes on in the background and is
+// reported as a connection that is back.
+//
 // The sound server may go away (it restarts on its own) or not be there yet: the loss is
 // reported, and from then on, or from a first connect that failed, a new connection is tried
 // every few seconds without waiting for it; its success is reported too.
@@ -23,6 +29,7 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_operation;
+struct pa_server_info;
 
 namespace vx {
 
@@ -50,11 +57,16 @@ public:
 
     // How often a new connection is tried while there is none.
     static constexpr int RetryIntervalMs = 3000;
+    // The longest a call waits for the sound server.
+    static constexpr int AnswerWaitMs = 1000;
 
     // False, with lastError(), when no sound server answers; never starts one.  Connections
     // are then tried again in the background (onServerBack).
     bool connectToServer();
     bool isConnected() const { return context_ != nullptr; }
+    // A call went unanswered past its wait, and the server has not answered since: calls fail
+    // at once until onServerAnswers.
+    bool stalled() const { return stalled_.load(); }
     QString lastError() const { return lastError_; }
 
     std::vector<SoundSinkInfo> sinks();
@@ -86,6 +98,9 @@ public:
     // new connection is ready.
     std::function<void()> onServerLost;
     std::function<void()> onServerBack;
+    // The connection is kept, and the sound server answers again after a call went unanswered
+    // (stalled() was true): what failed meanwhile can be done now.
+    std::function<void()> onServerAnswers;
 
 private:
     struct Peak;
@@ -98,13 +113,19 @@ private:
     void tryReconnect();
     void handleServerLost();
     void handleAttempt(unsigned attempt, bool ready);
-    bool waitFor(pa_operation* op);
+    // False (with lastError_) when no call can be made now.
+    bool usable();
+    bool waitFor(pa_operation* op, uint64_t untilUs);
+    void markStalled();
+    void askWhetherAnswering();
+    void handleAnswers();
     void handleEvent(unsigned type, uint32_t index);
     bool startPeak(Peak& peak, const QString& source, std::optional<uint32_t> stream);
     void stopPeak(Peak& peak);
 
     static void contextStateCallback(pa_context* c, void* self);
     static void subscribeCallback(pa_context* c, int type, uint32_t index, void* self);
+    static void answeringCallback(pa_context* c, const pa_server_info* info, void* self);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
@@ -113,6 +134,9 @@ private:
     pa_context* pending_ = nullptr;
     unsigned attempt_ = 0;
     bool lostPosted_ = false;
+    // Set on this object's thread, cleared on the library's when the server answers (both
+    // under the lock); read anywhere.
+    std::atomic<bool> stalled_{false};
     Timer* retry_ = nullptr;
     QString lastError_;
     // Kept on the library's thread (under its lock): names of known sinks by index, so a

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr float OwnChangeTolerance = 0.0001f;
@@ -37,9 +38,10 @@ TAudioVolume::TAudioVolume(QObject* parent)
     FControl->onOwnStreamRemoved = [this](uint32_t Stream) { HandleOwnStreamRemoved(Stream); };
     FControl->onServerLost = [this] { HandleServerLost(); };
     FControl->onServerBack = [this] { HandleServerBack(); };
+    FControl->onServerAnswers = [this] { HandleServerAnswers(); };
 
     if (!FControl->connectToServer()) {
-        FLastError = QStringLiteral("Error: Unable to instantiate device enumerator");
+        FLastError = QStringLiteral("Error: Unable to instantiate device enumerator: ") + FControl->lastError();
         return;
     }
     TakeServerState();
@@ -50,6 +52,8 @@ TAudioVolume::~TAudioVolume() = default;
 void TAudioVolume::TakeServerState()
 {
     RebuildDeviceList();
+    if (FControl->stalled())
+        return SetUpNotAnswered();
     if (FDevices.empty()) {
         // Without a playback device there is nothing to control; the owner checks Ready.
         FLastError = QStringLiteral("Error: No device to be controlled");
@@ -68,8 +72,18 @@ void TAudioVolume::TakeServerState()
             FSession = FSessionSeen = TVolMute{v->volume, v->muted};
         }
     }
+    if (FControl->stalled())
+        return SetUpNotAnswered();
     FLastError.clear();
     FReady = true;
+}
+
+void TAudioVolume::SetUpNotAnswered()
+{
+    FDevices.clear();
+    FOwnStreams.clear();
+    FReady = false;
+    FLastError = QStringLiteral("Error: Unable to retrieve device collection: ") + FControl->lastError();
 }
 
 void TAudioVolume::HandleServerLost()
@@ -86,6 +100,8 @@ void TAudioVolume::HandleServerLost()
     FMasterPeakStarted = false;
     FMasterSeen.reset();
     MyVolSet = MyMuteSet = MyMasterVolSet = MyMasterMuteSet = false;
+    // The program's volume goes to its streams with the set-up when the server is back.
+    FSessionVolumePending = FSessionMutePending = false;
     for (const TDeviceInfo& d : gone)
         Fire(OnDeviceStateChange, d.DeviceId, DeviceStateRemoved);
     if (wasActive && !FSuppressEvent)
@@ -105,6 +121,37 @@ void TAudioVolume::HandleServerBack()
         TDeviceInfo info = FDefaultAudioDevice;
         Fire(OnDefaultDeviceChange, info);
     }
+    if (FReady)
+        ApplyPending();
+}
+
+void TAudioVolume::HandleServerAnswers()
+{
+    if (!FReady) {
+        // The set-up was cut short: take it now, as for a server that is back.
+        if (FControl->isConnected())
+            HandleServerBack();
+        return;
+    }
+    ApplyPending();
+}
+
+void TAudioVolume::ApplyPending()
+{
+    if (FSelectedUnread && !FSelectedDevice.DeviceId.isEmpty())
+        FSelectedUnread = !ReadSelectedDevice();
+    const bool volume = std::exchange(FSessionVolumePending, false);
+    const bool mute = std::exchange(FSessionMutePending, false);
+    for (uint32_t s : FOwnStreams) {
+        if (volume && !FControl->setStreamVolume(s, FSession.Volume) && FControl->stalled())
+            FSessionVolumePending = true;
+        if (mute && !FControl->setStreamMute(s, FSession.Muted) && FControl->stalled())
+            FSessionMutePending = true;
+    }
+    if (FMasterVolumePending)
+        ApplyMasterVolume(*std::exchange(FMasterVolumePending, std::nullopt));
+    if (FMasterMutePending)
+        ApplyMasterMute(*std::exchange(FMasterMutePending, std::nullopt));
 }
 
 void TAudioVolume::RebuildDeviceList()
@@ -121,10 +168,23 @@ bool TAudioVolume::SelectAudioDevice(uint32_t DeviceIndex)
     const TDeviceInfo device = FDevices[DeviceIndex];
     if (device.DeviceId == FSelectedDevice.DeviceId)
         return false;
+    FSelectedDevice = device;
+    MyMasterVolSet = MyMasterMuteSet = false;
+    FMasterVolumePending.reset();
+    FMasterMutePending.reset();
+    FMasterPeakStarted = false;
+    FSelectedUnread = !ReadSelectedDevice();
+    return true;
+}
+
+bool TAudioVolume::ReadSelectedDevice()
+{
+    FDeviceMixFormat = vx::WaveFormatEx{};
+    FMasterChannels = 0;
+    FMasterSeen.reset();
     for (const auto& s : FControl->sinks()) {
-        if (s.name != device.DeviceId)
+        if (s.name != FSelectedDevice.DeviceId)
             continue;
-        FDeviceMixFormat = vx::WaveFormatEx{};
         FDeviceMixFormat.wFormatTag = s.floatSamples ? WaveFormatIeeeFloat : vx::WaveFormatPcm;
         FDeviceMixFormat.nChannels = uint16_t(s.channels);
         FDeviceMixFormat.nSamplesPerSec = s.sampleRate;
@@ -133,13 +193,9 @@ bool TAudioVolume::SelectAudioDevice(uint32_t DeviceIndex)
         FDeviceMixFormat.nAvgBytesPerSec = s.sampleRate * FDeviceMixFormat.nBlockAlign;
         FMasterChannels = uint32_t(s.channels);
     }
-    FSelectedDevice = device;
-    FMasterSeen.reset();
-    if (auto v = FControl->sinkVolume(device.DeviceId))
+    if (auto v = FControl->sinkVolume(FSelectedDevice.DeviceId))
         FMasterSeen = TVolMute{v->volume, v->muted};
-    MyMasterVolSet = MyMasterMuteSet = false;
-    FMasterPeakStarted = false;
-    return true;
+    return !FControl->stalled();
 }
 
 TDeviceInfo TAudioVolume::AudioDeviceInfo(uint32_t DeviceIndex) const
@@ -167,8 +223,11 @@ void TAudioVolume::SetVolume(float Value)
     MyVolVal = Value;
     FSession.Volume = Value;
     FSessionSet = true;
+    // What the sound server does not take now it takes once it answers again.
+    FSessionVolumePending = false;
     for (uint32_t s : FOwnStreams)
-        FControl->setStreamVolume(s, Value);
+        if (!FControl->setStreamVolume(s, Value) && FControl->stalled())
+            FSessionVolumePending = true;
     // With nothing playing the program's volume is ours alone: notify as the sound server
     // would for a stream.
     if (FOwnStreams.empty())
@@ -183,16 +242,20 @@ void TAudioVolume::SetMute(bool Value)
     MyMuteVal = Value;
     FSession.Muted = Value;
     FSessionSet = true;
+    FSessionMutePending = false;
     for (uint32_t s : FOwnStreams)
-        FControl->setStreamMute(s, Value);
+        if (!FControl->setStreamMute(s, Value) && FControl->stalled())
+            FSessionMutePending = true;
     if (FOwnStreams.empty())
         QMetaObject::invokeMethod(this, [this, v = FSession] { HandleSessionValues(v.Volume, v.Muted); }, Qt::QueuedConnection);
 }
 
 void TAudioVolume::ApplySession(uint32_t Stream)
 {
-    FControl->setStreamVolume(Stream, FSession.Volume);
-    FControl->setStreamMute(Stream, FSession.Muted);
+    if (!FControl->setStreamVolume(Stream, FSession.Volume) && FControl->stalled())
+        FSessionVolumePending = true;
+    if (!FControl->setStreamMute(Stream, FSession.Muted) && FControl->stalled())
+        FSessionMutePending = true;
 }
 
 void TAudioVolume::HandleOwnStream(uint32_t Stream, float Volume, bool Mute, bool Added)
@@ -211,7 +274,11 @@ void TAudioVolume::HandleOwnStream(uint32_t Stream, float Volume, bool Mute, boo
             Fire(OnSessionStateEvent, AudioSessionStateActive);
         return;
     }
-    FSession = TVolMute{Volume, Mute};
+    // A value still waiting for the sound server is not undone by news from before it.
+    if (!FSessionVolumePending)
+        FSession.Volume = Volume;
+    if (!FSessionMutePending)
+        FSession.Muted = Mute;
     HandleSessionValues(Volume, Mute);
 }
 
@@ -273,18 +340,32 @@ void TAudioVolume::SetMasterVolume(float Value)
 {
     if (!FReady || FSelectedDevice.DeviceId.isEmpty() || !(Value >= 0.0f && Value <= 1.0f))
         return;
-    MyMasterVolSet = true;
-    MyMasterVolVal = Value;
-    FControl->setSinkVolume(FSelectedDevice.DeviceId, Value);
+    ApplyMasterVolume(Value);
 }
 
 void TAudioVolume::SetMasterMute(bool Value)
 {
     if (!FReady || FSelectedDevice.DeviceId.isEmpty())
         return;
+    ApplyMasterMute(Value);
+}
+
+void TAudioVolume::ApplyMasterVolume(float Value)
+{
+    MyMasterVolSet = true;
+    MyMasterVolVal = Value;
+    FMasterVolumePending.reset();
+    if (!FControl->setSinkVolume(FSelectedDevice.DeviceId, Value) && FControl->stalled())
+        FMasterVolumePending = Value;
+}
+
+void TAudioVolume::ApplyMasterMute(bool Value)
+{
     MyMasterMuteSet = true;
     MyMasterMuteVal = Value;
-    FControl->setSinkMute(FSelectedDevice.DeviceId, Value);
+    FMasterMutePending.reset();
+    if (!FControl->setSinkMute(FSelectedDevice.DeviceId, Value) && FControl->stalled())
+        FMasterMutePending = Value;
 }
 
 void TAudioVolume::HandleSinkVolume(const QString& Sink, float Volume, bool Mute)

@@ -45,6 +45,12 @@ public:
     // When the connection to the sound server is lost, Ready turns false and every device is
     // reported removed; when the server is back (or first appears), the devices are reported
     // added and Ready turns true again.
+    //
+    // No call waits for a sound server that does not answer longer than about a second
+    // (vx::VolumeControl::AnswerWaitMs), and the calls after one that waited fail at once until
+    // it answers again.  A set-up cut short that way is taken again when it answers, and so is
+    // the reading of a device selected meanwhile; a volume or mute set meanwhile is applied
+    // then.
     explicit TAudioVolume(QObject* parent = nullptr);
     ~TAudioVolume() override;
 
@@ -67,7 +73,9 @@ public:
     TOnDeviceStateChange OnDeviceStateChange;
     TOnDefaultDeviceChange OnDefaultDeviceChange;
 
-    // False when the index is outside the list or names the device already selected.
+    // False when the index is outside the list or names the device already selected.  While
+    // the sound server does not answer, the device is selected and its mixing format read once
+    // it answers (until then DeviceMixFormat is empty).
     bool SelectAudioDevice(uint32_t DeviceIndex);
     TDeviceInfo AudioDeviceInfo(uint32_t DeviceIndex) const;
 
@@ -94,6 +102,15 @@ private:
     void TakeServerState();
     void HandleServerLost();
     void HandleServerBack();
+    void HandleServerAnswers();
+    // A set-up the sound server did not answer in time: nothing looks controllable.
+    void SetUpNotAnswered();
+    // The selected device's mixing format and volume; false when the sound server did not answer.
+    bool ReadSelectedDevice();
+    // What was set or selected while the sound server did not answer.
+    void ApplyPending();
+    void ApplyMasterVolume(float Value);
+    void ApplyMasterMute(bool Value);
     void RebuildDeviceList();
     // Whether a notified value is the echo of an own change; a matched change is cleared.
     static bool MatchOwnChange(bool& VolSet, float VolVal, bool& MuteSet, bool MuteVal, float Volume, bool Mute);
@@ -134,4 +151,10 @@ private:
     float MyMasterVolVal = 0.0f;
     bool MyMasterMuteSet = false;
     bool MyMasterMuteVal = false;
+    // Set while the sound server did not answer, to be done once it does.
+    bool FSessionVolumePending = false;
+    bool FSessionMutePending = false;
+    std::optional<float> FMasterVolumePending;
+    std::optional<bool> FMasterMutePending;
+    bool FSelectedUnread = false;
 };

@@ -1,6 +1,7 @@
 // Volume control against the real sound server: what we set is what pactl sees, and what
 // pactl changes reaches our events.
 #include "PulseTest.h"
+#include "VolumeTest.h"
 #include "remote/AudioVolume.h"
 #include "remote/CallbackForm.h"
 #include "remote/RAAudio.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-struct VolumeEvent {
-    bool byMe;
-    float volume;
-    bool mute;
-};
+using vxtest::VolumeEvent;
 
 class AudioVolumeTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // test's own, on a socket of its own, so the daemon the other audio tests share is never
 // touched.
 #include "PulseTest.h"
+#include "VolumeTest.h"
 #include "platform/Clock.h"
 #include "remote/AudioVolume.h"
 #include "tests/support/Wait.h"
@@ -14,29 +15,14 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-struct ManualClock {
-    ManualClock() { vx::Clock::useManual(); }
-    ~ManualClock() { vx::Clock::useSystem(); }
-};
-
-QStringList DeviceIds(const TAudioVolume& v)
-{
-    QStringList ids;
-    for (uint32_t i = 0; i < v.AudioDeviceCount(); ++i)
-        ids << v.AudioDeviceInfo(i).DeviceId;
-    return ids;
-}
-
-} // namespace
+using vxtest::DeviceIds;
 
 using Changes = std::vector<std::pair<QString, uint32_t>>;
 
 TEST(AudioVolumeServer, FollowsTheSoundServerThroughACrashAndARestart)
 {
     VX_REQUIRE_PULSEAUDIO();
-    ManualClock clock;
+    vxtest::ManualVolumeClock clock;
     vxtest::PrivateSoundServer server;
     vxtest::ScopedPulseServer pointAt(server.Address());
     ASSERT_TRUE(server.Start()) << server.Log().toStdString();
@@ -78,7 +64,7 @@ TEST(AudioVolumeServer, FollowsTheSoundServerThroughACrashAndARestart)
 TEST(AudioVolumeServer, ASoundServerThatStartsLaterIsFound)
 {
     VX_REQUIRE_PULSEAUDIO();
-    ManualClock clock;
+    vxtest::ManualVolumeClock clock;
     vxtest::PrivateSoundServer server;
     vxtest::ScopedPulseServer pointAt(server.Address());
 
