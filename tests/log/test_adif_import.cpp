@@ -288,6 +288,135 @@ TEST_F(RoundTrip, RightCountsAroundTagsInsideAreImportedAndWrittenBackWhole)
     EXPECT_TRUE(again == lines) << Differences(lines, again);
 }
 
+// ---- Counts in characters or bytes, line ends changed after counting -------------------------
+
+struct CountedLogCase {
+    const char* name;
+    bool bytes;         // lengths in UTF-8 bytes, else in characters
+    bool crlf;          // counted on text with CR LF line ends, else LF
+    bool lineEndsSwapped; // the line ends changed to the other kind after counting
+};
+
+class CountedLogImport : public RoundTrip, public ::testing::WithParamInterface<CountedLogCase> {};
+
+// A generated log of 2,000 QSOs with non-ASCII values (Cyrillic, accented Latin, Greek, Japanese,
+// emoji, values of several lines) in every position of their records, the last before <EOR>
+// included, with and without a blank before <EOR>: every QSO is inserted with every value whole,
+// whatever the counts and line ends, and comes back the same through our export.
+TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
+{
+    const CountedLogCase c = GetParam();
+    const QString texts[] = {QString::fromUtf8("Новосибирск"),
+                             QString::fromUtf8("спасибо за QSO"),
+                             QString::fromUtf8("Юрий"),
+                             QString::fromUtf8("Montréal"),
+                             QString::fromUtf8("Grüße aus Köln"),
+                             QString::fromUtf8("São Paulo"),
+                             QString::fromUtf8("Ελλάδα"),
+                             QString::fromUtf8("東京都"),
+                             QString::fromUtf8("山田太郎"),
+                             QString::fromUtf8("ありがとう 73"),
+                             QString::fromUtf8("73 \U0001F600"),
+                             QString::fromUtf8("first line\nsecond line"),
+                             QString::fromUtf8("первая строка\nвторая\nтретья"),
+                             QString::fromUtf8("Łódź\n東京"),
+                             "tnx fer QSO"};
+    const int textFields[] = {LogField::Comment, LogField::Notes,  LogField::Name,     LogField::QTH,
+                              LogField::QSLVia,  LogField::SATName, LogField::ContestID};
+    const QString newLine = c.crlf ? "\r\n" : "\n";
+    const QString separators[] = {"", " ", newLine, " " + newLine + "  "};
+    std::mt19937 random(64);
+
+    // The records as text with the line ends they were counted with, and the values of each.
+    constexpr int Count = 2000;
+    QString text = "Generated" + newLine + "<ADIF_VER:5>3.1.4 <EOH>" + newLine;
+    std::vector<std::vector<std::pair<int, QString>>> written(Count);
+    for (int n = 0; n < Count; ++n) {
+        std::vector<std::pair<int, QString>> fields = {
+            {LogField::Call, QStringLiteral("U%1AB").arg(n)},
+            {LogField::QSODate, QDate(2020, 1, 1).addDays(n / 100).toString("yyyyMMdd")},
+            {LogField::TimeOn, QTime(0, 0).addSecs(n % 100 * 600).toString("hhmm")},
+            {LogField::Band, "20m"},
+            {LogField::Mode, "SSB"}};
+        for (const int field : textFields) {
+            if (random() % 3 != 0) {
+                QString value = texts[random() % std::size(texts)];
+                fields.emplace_back(field, value.replace("\n", newLine));
+            }
+        }
+        std::shuffle(fields.begin(), fields.end(), random);
+        // Every other record ends on a non-ASCII value.
+        if (n % 2 == 0) {
+            const int last = textFields[n % std::size(textFields)];
+            std::erase_if(fields, [last](const auto& f) { return f.first == last; });
+            fields.emplace_back(last, texts[n % 11]);
+        }
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const auto& [field, value] = fields[k];
+            const qsizetype length = c.bytes ? value.toUtf8().size() : vx::logtext::TextLength(value);
+            text += QString::fromLatin1(ADIFFieldTags[field]) + QString::number(length) + ">" + value;
+            if (k + 1 < fields.size())
+                text += separators[random() % std::size(separators)];
+        }
+        text += (n % 4 < 2 ? " <EOR>" : "<EOR>") + newLine;
+        written[n] = fields;
+    }
+    if (c.lineEndsSwapped) {
+        if (c.crlf)
+            text.replace("\r\n", "\n");
+        else
+            text.replace("\n", "\r\n");
+    }
+
+    openLog();
+    const ImportCounts r = importAndWait(writeAdif("counted.adi", text.toUtf8()));
+    EXPECT_EQ(r.Inserted, Count);
+    EXPECT_EQ(r.Skipped, 0);
+    EXPECT_EQ(events.last(), QStringLiteral("%1 QSOs inserted, 0 QSOs updated").arg(Count));
+    const QStringList lines = log->LogBook();
+    ASSERT_EQ(lines.size(), Count);
+    QHash<QString, QString> byCall;
+    for (const QString& line : lines)
+        byCall.insert(line.section(';', 3, 3), line);
+    // Each value as the log keeps the text of the file.
+    const auto kept = [&](int field, QString value) {
+        if (c.lineEndsSwapped)
+            value = c.crlf ? value.replace("\r\n", "\n") : value.replace("\n", "\r\n");
+        TLogRecord scratch;
+        scratch.SetFieldAsString(field, value);
+        return scratch.FieldAsString(field);
+    };
+    int wrong = 0;
+    for (int n = 0; n < Count && wrong < 10; ++n) {
+        const QString call = QStringLiteral("U%1AB").arg(n);
+        ASSERT_TRUE(byCall.contains(call)) << call.toStdString();
+        TLogRecord q;
+        q.ExplodeQSOLine(byCall.value(call));
+        for (const auto& [field, value] : written[n]) {
+            const QString expected = kept(field, value);
+            if (q.FieldAsString(field) != expected) {
+                ++wrong;
+                ADD_FAILURE() << call.toStdString() << " field " << field << ": " << q.FieldAsString(field).toStdString()
+                              << " instead of " << expected.toStdString();
+            }
+        }
+    }
+
+    const QStringList again = exportAndImportAgain();
+    EXPECT_TRUE(again == lines) << Differences(lines, again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CountedLogImport,
+                         ::testing::Values(CountedLogCase{"CharactersLF", false, false, false},
+                                           CountedLogCase{"CharactersCRLF", false, true, false},
+                                           CountedLogCase{"BytesLF", true, false, false},
+                                           CountedLogCase{"BytesCRLF", true, true, false},
+                                           CountedLogCase{"CharactersLFNowCRLF", false, false, true},
+                                           CountedLogCase{"CharactersCRLFNowLF", false, true, true},
+                                           CountedLogCase{"BytesLFNowCRLF", true, false, true},
+                                           CountedLogCase{"BytesCRLFNowLF", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A QSO carries what its record says: the band comes from the record, else from its frequency
 // by the band plan, else it stays empty; a missing mode stays empty.
 TEST_F(RoundTrip, BandAndModeOnlyFromTheRecord)

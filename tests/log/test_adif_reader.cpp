@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -279,6 +281,57 @@ TEST(ADIFReader, CountsInBytesOrWithChangedLineEndsEndOnTheirField)
         ASSERT_EQ(r.Records.size(), 2) << comment;
         EXPECT_EQ(r.Records[0].Values[LogField::Comment], QString::fromUtf8(comment));
         EXPECT_EQ(r.Records[1].Values[LogField::Call], "BB1B");
+    }
+}
+
+// The online logbook's download puts every field on a line of its own and counts UTF-8 bytes
+// ("<qth:9>Montréal"): every value of every record is the rest of its line.
+TEST(ADIFReader, ByteCountedDownloadReadsWhole)
+{
+    QFile f(QStringLiteral(VX_TESTDATA_DIR "/adif/qrz.adi"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    std::vector<std::array<std::optional<QString>, LogField::Count>> expected(1);
+    int byteCounted = 0;
+    bool records = false;
+    for (const QByteArray& line : lines) {
+        if (!records) {
+            records = line.trimmed().toLower() == "<eoh>";
+            continue;
+        }
+        if (line.toLower() == "<eor>") {
+            expected.emplace_back();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        const qsizetype close = line.indexOf('>');
+        if (!line.startsWith('<') || colon < 0 || close < colon)
+            continue;
+        const QByteArray value = line.mid(close + 1);
+        ASSERT_EQ(line.mid(colon + 1, close - colon - 1).toInt(), value.size()) << line.toStdString();
+        byteCounted += TextLength(QString::fromUtf8(value)) != value.size();
+        const QByteArray tag = "<" + line.mid(1, colon).toUpper();
+        for (int k = 0; k < LogField::Count; ++k) {
+            if (tag == ADIFFieldTags[k] && !expected.back()[k])
+                expected.back()[k] = QString::fromUtf8(value).trimmed();
+        }
+    }
+    expected.pop_back();
+    EXPECT_EQ(byteCounted, 4);
+
+    const ReadResult r = Read([&] {
+        f.seek(0);
+        return f.readAll();
+    }());
+    ASSERT_EQ(r.Records.size(), qsizetype(expected.size()));
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_FALSE(r.Records[n].Broken) << "record " << n;
+        for (int k = 0; k < LogField::Count; ++k) {
+            EXPECT_EQ(r.Records[n].Present[k], expected[n][k].has_value()) << "record " << n << " field " << k;
+            if (expected[n][k]) {
+                EXPECT_EQ(r.Records[n].Values[k], *expected[n][k]) << "record " << n << " field " << k;
+            }
+        }
     }
 }
 
