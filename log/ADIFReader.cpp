@@ -256,6 +256,7 @@ void TADIFReader::Compact(bool force)
     FRuns.erase(FRuns.begin(), std::partition_point(FRuns.begin(), FRuns.end(), [this](const TRun& r) {
                     return r.Cp + r.Count <= FPosCp;
                 }));
+    FRunHead = 0;
 }
 
 void TADIFReader::StartRecords()
@@ -265,6 +266,7 @@ void TADIFReader::StartRecords()
     FEnds.clear();
     FFields.reserve(1024);
     FEnds.reserve(256);
+    FRuns.reserve(1024);
     FFieldHead = 0;
     FEndHead = 0;
     FReachValid = false;
@@ -277,6 +279,7 @@ void TADIFReader::StartRecords()
         FSumF = again->F;
         FRuns.erase(again, FRuns.end());
     }
+    FRunHead = 0;
     FScan = FPos;
     FScanCp = FPosCp;
     FLastNonBlank = FPos - 1;
@@ -489,6 +492,10 @@ bool TADIFReader::NextItem(bool& isEnd, qsizetype& index)
             FEnds.erase(FEnds.begin(), FEnds.begin() + FEndHead);
             FEndHead = 0;
         }
+        if (FRuns.size() >= 2048 && RunAt(FPosCp) * 2 >= qsizetype(FRuns.size())) {
+            FRuns.erase(FRuns.begin(), FRuns.begin() + FRunHead);
+            FRunHead = 0;
+        }
         const bool field = FFieldHead < qsizetype(FFields.size());
         const bool end = FEndHead < qsizetype(FEnds.size());
         // Whatever the scan found comes before anything it has yet to find.
@@ -548,36 +555,63 @@ qint64 Surplus(bool bytes, int lineEnds, qint64 x, qint64 k, qint64 f)
     return (bytes ? x : 0) + (lineEnds < 0 ? -k : lineEnds > 0 ? f : 0);
 }
 
+// The first index from `from` on where the predicate (true, then false) turns false, searched in
+// steps that double: lookups land close to where they start.
+template <typename T, typename P>
+qsizetype Gallop(const std::vector<T>& items, qsizetype from, P pred)
+{
+    const qsizetype n = qsizetype(items.size());
+    qsizetype lo = from;
+    qsizetype step = 1;
+    while (lo < n && pred(items[lo])) {
+        const qsizetype hi = std::min(lo + step, n);
+        if (hi == n || !pred(items[hi - 1]))
+            return std::partition_point(items.begin() + lo + 1, items.begin() + hi, pred) - items.begin();
+        lo = hi;
+        step *= 2;
+    }
+    return lo;
+}
+
 } // namespace
 
-qint64 TADIFReader::Weight(const TReading& reading, qint64 cp) const
+qsizetype TADIFReader::RunAt(qint64 cp)
+{
+    // The reader moves on from run to run: what it passed is not searched again.
+    FRunHead = Gallop(FRuns, std::min<qsizetype>(FRunHead, FRuns.size()),
+                      [this](const TRun& r) { return r.Cp + r.Count <= FPosCp; });
+    return Gallop(FRuns, FRunHead, [cp](const TRun& r) { return r.Cp + r.Count <= cp; });
+}
+
+qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
 {
     // The last run that begins before cp; before the first run kept, the sums are its own.
-    const auto after = std::partition_point(FRuns.begin(), FRuns.end(), [cp](const TRun& r) { return r.Cp < cp; });
-    if (after == FRuns.begin()) {
-        if (after == FRuns.end())
+    const qsizetype after = Gallop(FRuns, from, [cp](const TRun& r) { return r.Cp < cp; });
+    if (after == 0) {
+        if (FRuns.empty())
             return cp + Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF);
-        return cp + Surplus(reading.Bytes, reading.LineEnds, after->X, after->K, after->F);
+        const TRun& first = FRuns.front();
+        return cp + Surplus(reading.Bytes, reading.LineEnds, first.X, first.K, first.F);
     }
-    const TRun& r = *(after - 1);
+    const TRun& r = FRuns[after - 1];
     const qint64 j = std::min<qint64>(cp - r.Cp, r.Count);
     return cp + Surplus(reading.Bytes, reading.LineEnds, r.X + j * r.Extra, r.K + j * r.PairCR, r.F + j * r.BareLF);
 }
 
-bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qint64& cp) const
+bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const
 {
     const auto startWeight = [&reading](const TRun& r) {
         return r.Cp + Surplus(reading.Bytes, reading.LineEnds, r.X, r.K, r.F);
     };
     // The last run that begins at or below the weight.
-    const auto after = std::partition_point(FRuns.begin(), FRuns.end(),
-                                            [&](const TRun& r) { return startWeight(r) <= weight; });
-    if (after == FRuns.begin()) {
-        cp = weight - (after == FRuns.end() ? Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF)
-                                            : Surplus(reading.Bytes, reading.LineEnds, after->X, after->K, after->F));
+    const qsizetype after = Gallop(FRuns, from, [&](const TRun& r) { return startWeight(r) <= weight; });
+    if (after == 0) {
+        cp = weight - (FRuns.empty() ? Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF)
+                                     : Surplus(reading.Bytes, reading.LineEnds, FRuns.front().X, FRuns.front().K,
+                                               FRuns.front().F));
         return true;
     }
-    const TRun& r = *(after - 1);
+    const TRun& r = FRuns[after - 1];
     const qint64 each = 1 + (reading.Bytes ? r.Extra : 0) - (reading.LineEnds < 0 && r.PairCR ? 1 : 0) +
                         (reading.LineEnds > 0 && r.BareLF ? 1 : 0);
     const qint64 into = weight - startWeight(r);
@@ -594,13 +628,6 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qint64& cp)
     return true;
 }
 
-bool TADIFReader::AnyRunIn(qint64 from, qint64 to) const
-{
-    const auto at = std::partition_point(FRuns.begin(), FRuns.end(),
-                                         [from](const TRun& r) { return r.Cp + r.Count <= from; });
-    return at != FRuns.end() && at->Cp < to;
-}
-
 bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
 {
     const TItem tag = FFields[index];
@@ -610,17 +637,22 @@ bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
     // Where the text holds only characters of weight one, every reading ends where the count
     // of characters does.
     const qint64 textCp = std::min({tag.ValueEndCp, capCp, FScanCp});
-    if (!AnyRunIn(sCp, textCp)) {
+    const qsizetype first = RunAt(sCp);
+    if (first == qsizetype(FRuns.size()) || FRuns[first].Cp >= textCp) {
         if (tag.ValueEndCp > textCp)
             return false;
         endCp = tag.ValueEndCp;
         return IsBoundary(UnitOf(endCp), endCp, index + 1);
     }
+    // The text up to the scan weighs the sums of every run found (none ends beyond it).
+    const auto scanned = [this](const TReading& reading) {
+        return FScanCp + Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF);
+    };
     // CR LF counted as one reaches furthest: the scan goes on until it has passed that end.
     const TReading longest{false, -1};
-    const qint64 startLongest = Weight(longest, sCp);
+    const qint64 startLongest = Weight(longest, sCp, first);
     while (FScanCp < capCp) {
-        const qint64 missing = length - (Weight(longest, FScanCp) - startLongest);
+        const qint64 missing = length - (scanned(longest) - startLongest);
         if (missing <= 0 || !ScanOn(std::min(FScanCp + missing, capCp), std::numeric_limits<qint64>::max()))
             break;
     }
@@ -632,8 +664,10 @@ bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
          {TReading{false, 0}, TReading{false, -1}, TReading{false, 1}, TReading{true, 0}, TReading{true, -1}, TReading{true, 1}}) {
         if (reading.Bytes && !bytes)
             continue;
+        const qint64 weight = Weight(reading, sCp, first) + length;
         qint64 cp = 0;
-        if (!PositionOf(reading, Weight(reading, sCp) + length, cp) || cp > capCp || cp > FScanCp)
+        // A reading that runs past the text scanned ends on nothing read.
+        if (weight > scanned(reading) || !PositionOf(reading, weight, first, cp) || cp > capCp)
             continue;
         // Kept in order, shortest first.
         std::size_t at = count++;

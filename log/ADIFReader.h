@@ -159,15 +159,16 @@ private:
     bool AnyReachesPast(qsizetype from, qsizetype to, qint64 cp);
     // Records a character of weights other than one at code point cp (see TRun).
     void AddRun(qint64 cp, int extra, bool pairCR, bool bareLF);
-    // The weight of the text before code point cp (at or after the reading position) in a
-    // reading; the difference of two of them is what the text between weighs.
-    qint64 Weight(const TReading& reading, qint64 cp) const;
-    // The first code point the scan has passed where the text before it weighs `weight` in a
-    // reading; false where no character ends there (inside a character of several bytes or a
-    // LF counted as two).
-    bool PositionOf(const TReading& reading, qint64 weight, qint64& cp) const;
-    // Whether the scan found a character of weights other than one in code points [from, to).
-    bool AnyRunIn(qint64 from, qint64 to) const;
+    // The first run that ends after code point cp (at or after the reading position).
+    qsizetype RunAt(qint64 cp);
+    // The weight of the text before code point cp in a reading; the difference of two of them is
+    // what the text between weighs.  cp lies at or after the reading position, and no run before
+    // FRuns[from] ends after it.
+    qint64 Weight(const TReading& reading, qint64 cp, qsizetype from) const;
+    // The first code point where the text before it weighs `weight` in a reading, at or after a
+    // code point whose weight is below it and no run before FRuns[from] ends after; false where
+    // no character ends there (inside a character of several bytes or a LF counted as two).
+    bool PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const;
     // The end of the value of FFields[index] by the shortest reading of its length that ends on
     // a field boundary; false when none does.
     bool ShortestReading(qsizetype index, qint64& endCp);
@@ -225,6 +226,8 @@ private:
     qint64 FSumX = 0;
     qint64 FSumK = 0;
     qint64 FSumF = 0;
+    // The first run that ends after the reading position, as far as a lookup has moved it.
+    qsizetype FRunHead = 0;
     // The largest ValueEndCp of ranges of FFields (a segment tree), made when a miscounted
     // length first asks and kept up to date from then on.
     std::vector<qint64> FReach;

@@ -649,11 +649,16 @@ TEST_F(ImportFixture, RecordsThatAreNoQSOAreSkippedAndCounted)
                             Record({{"QSO_DATE", "20210301"}, {"TIME_ON", "1000"}}) + "\n" +
                             Record({{"CALL", "BB1B"}, {"QSO_DATE", "20210301"}, {"TIME_ON", "2561"}}) + "\n" +
                             Record({{"CALL", "CC1C"}}) + "\n" +
+                            // No reading of the count fits (neither 14 characters nor 14 bytes end
+                            // on a field): the record is skipped, the next one is read on its own.
+                            "<CALL:4>EE1E <QSO_DATE:8>20210301 <TIME_ON:4>1000 <COMMENT:14>спасиб<EOR>\n" +
                             Record({{"CALL", "DD1D"}, {"QSO_DATE", "20210301"}, {"TIME_ON", "1000"}}) + "\n";
     const ImportCounts r = importAndWait(writeAdif("skip.adi", text));
     EXPECT_EQ(r.Inserted, 1);
-    EXPECT_EQ(r.Skipped, 4);
-    EXPECT_TRUE(events.contains("1 QSOs inserted, 0 QSOs updated, 1 QSOs without band or mode, 4 records skipped"))
+    EXPECT_EQ(r.Skipped, 5);
+    EXPECT_EQ(qso("DD1D").Call(), "DD1D");
+    EXPECT_TRUE(events.contains("1 QSOs inserted, 0 QSOs updated, 1 QSOs without band or mode, 5 records skipped "
+                                "(1 with a field length that does not fit, 4 without call or valid date and time)"))
         << events.join('|').toStdString();
 }
 
@@ -725,35 +730,41 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ImportBadInput,
     ::testing::Values(
         BadInputCase{"HugeLength", Header + "<CALL:1073741824>AA1A <QSO_DATE:8>20240101",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 cut off at the end of the file)"},
         BadInputCase{"TagWithoutClose", Header + "<CALL:4 AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1000 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
-        BadInputCase{"Truncated", Header + "<CALL:4>AA1A <QSO_DATE:8>2024", "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 without call or valid date and time)"},
+        BadInputCase{"Truncated", Header + "<CALL:4>AA1A <QSO_DATE:8>2024", "No QSOs imported or updated, 1 records skipped (1 cut off at the end of the file)"},
         BadInputCase{"NoHeaderEnd", "<CALL:4>AA1A <QSO_DATE:8>20240101 <EOR>", "No QSOs imported or updated"},
         BadInputCase{"LengthPastTheEndOfTheFile", Header + QSO_ + "<COMMENT:50>short <EOR>\r\n",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"LengthOverTheRecordEnd", Header + QSO_ + "<COMMENT:20>short <EOR>\r\n<CALL:1>X <EOR>\r\n",
-                     "No QSOs imported or updated, 2 records skipped"},
+                     "No QSOs imported or updated, 2 records skipped (1 with a field length that does not fit, 1 without call or valid date and time)"},
+        // Counted neither in characters nor in bytes: the count takes no <EOR> or field of the next
+        // record into the value.
+        BadInputCase{"NonASCIICountOverTheRecordEnd",
+                     Header + QSO_ + "<COMMENT:14>\xd1\x81\xd0\xbf\xd0\xb0\xd1\x81\xd0\xb8\xd0\xb1<EOR>\r\n<CALL:1>X <EOR>\r\n",
+                     "No QSOs imported or updated, 2 records skipped (1 with a field length that does not fit, 1 without "
+                     "call or valid date and time)"},
         BadInputCase{"LengthsOverstatedInEveryRecord",
                      Header + "<CALL:999999>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\r\n"
                               "<CALL:999999>BB1B <QSO_DATE:8>20240101 <TIME_ON:4>1300 <EOR>\r\n",
-                     "No QSOs imported or updated, 2 records skipped"},
+                     "No QSOs imported or updated, 2 records skipped (2 with a field length that does not fit)"},
         BadInputCase{"Length2Pow31", Header + "<CALL:2147483648>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"Length2Pow63", Header + "<CALL:9223372036854775808>AA1A <QSO_DATE:8>20240101 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 without call or valid date and time)"},
         BadInputCase{"LengthMinus1AsUnsigned", Header + "<CALL:4294967295>AA1A <QSO_DATE:8>20240101 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"NegativeLength", Header + "<CALL:-4>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 without call or valid date and time)"},
         // Lengths shrinking from tag to tag past the end of a file without <EOR>, and lengths
         // ending in turn inside the values of the short fields at the record's end.
         BadInputCase{"ShrinkingLengthsPastTheEnd",
                      Header + QSO_ + "<COMMENT:9000000><COMMENT:8999980><COMMENT:8999960>\r\n",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 cut off at the end of the file)"},
         BadInputCase{"LengthsEndingInShortFields",
                      Header + QSO_ + "<COMMENT:34>abcde <COMMENT:28>abcde <NAME:4>abcd <QTH:4>wxyz <EOR>\r\n",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"Binary", QByteArray("\x00\xff<\x01<EOH", 8), "No QSOs imported or updated"}),
     [](const auto& info) { return std::string(info.param.name); });
 
