@@ -28,7 +28,7 @@
 //
 // Encoding: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order mark, and
 // anything else that is not valid UTF-8 as Windows-1252 (one byte a character: its lengths are
-// read in characters only).
+// never read as UTF-8 bytes).
 
 #include <QFile>
 #include <QString>
