@@ -6,8 +6,8 @@
 // 200,000 QSOs within 1 s, every QSO of the log in it; 16,000 records whose lengths are
 // overstated read within 5 times the time of the same records counted right; two shapes of
 // damaged lengths (lengths shrinking past the end of the file, lengths ending inside a short
-// field's value) read within 10 times a file of the same size counted right, at four sizes from
-// 136 KB to 6 MB.  The 200,000-
+// field's value), each also over text of multi-byte letters and line ends, read within 10 times
+// a file of the same size counted right, at four sizes from 136 KB to 12 MB.  The 200,000-
 // record import is printed beside the reader's own time for the same file.
 // Logging meanwhile, the overstated and damaged lengths and the export's record count are
 // checked at the end of the run; the exit code is 1 when one is missed.
@@ -273,43 +273,58 @@ void BM_ParseLengths(benchmark::State& state)
 BENCHMARK(BM_ParseLengths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // Damaged lengths of two shapes, each against a file of the same size whose lengths are right,
-// at 8,000 tags and 2, 4 and 32 times as many (136 KB to 6 MB): reading stays linear in the
+// at 8,000 tags and 2, 4 and 32 times as many (136 KB to 12 MB): reading stays linear in the
 // file's size whatever the lengths say.
 //  - Shrinking: "<COMMENT:9000000><COMMENT:8999980>..." with no <EOR>: every length runs past
 //    the end of the file.
 //  - ShortFieldEnd: one record of fields whose lengths end, in turn, inside the values of the two
 //    short fields at its end ("<NAME:4>abcd <QTH:4>wxyz <EOR>").
-// Each size is held to 10 times the right lengths of its size; the times of the sizes are
+// Each shape also with text of letters of two to four bytes and CR LF or LF line ends after
+// every tag, where a length is read in bytes and with changed line ends as well as in characters
+// (against right lengths over the same text).  Each size is held to 10 times the right lengths
+// of its size; the times of the sizes are
 // printed side by side, and each shape's records are counted.
-enum TDamage { RightLengths, Shrinking, ShortFieldEnd };
+enum TDamage { RightLengths, Shrinking, ShortFieldEnd, ShrinkingText, ShortFieldEndText, RightLengthsText };
+constexpr TDamage DamageShapes[] = {Shrinking, ShortFieldEnd, ShrinkingText, ShortFieldEndText};
 constexpr int DamageScales[] = {1, 2, 4, 32};
 constexpr int DamageSizes = int(std::size(DamageScales));
 
 QByteArray DamagedFile(TDamage shape, int tags, qsizetype size)
 {
     QByteArray bytes = "Generated for the benchmark\r\n<PROGRAMID:5>bench <EOH>\r\n";
-    if (shape == Shrinking) {
-        for (int k = 0; k < tags; ++k)
+    // After each tag of the text shapes: seven characters (the emoji one of them), 15 or 14 bytes.
+    const QByteArray texts[] = {"\xd0\xb0\xd0\xb1\xd0\xb2\xe6\x9d\xb1\xf0\x9f\x98\x80\r\n",
+                                "\xd0\xb0\xd0\xb1\xd0\xb2\xe6\x9d\xb1\xf0\x9f\x98\x80 \n"};
+    if (shape == Shrinking || shape == ShrinkingText) {
+        for (int k = 0; k < tags; ++k) {
             bytes += "<COMMENT:" + QByteArray::number(9000000 - 20 * k) + ">";
+            if (shape == ShrinkingText)
+                bytes += texts[k % 2];
+        }
         return bytes;
     }
-    if (shape == ShortFieldEnd) {
-        // Every field is "<COMMENT:nnnnnnn>abcde " (zero-padded lengths, 23 bytes); the
-        // lengths of even fields end inside NAME's value, those of odd ones inside QTH's.
+    if (shape == ShortFieldEnd || shape == ShortFieldEndText) {
+        // Every field is "<COMMENT:nnnnnnn>abcde " (zero-padded lengths, 23 characters), or the
+        // tag and a text of seven; the lengths (in characters) of even fields end inside NAME's
+        // value, those of odd ones inside QTH's.
         const QByteArray tail = "<NAME:4>abcd <QTH:4>wxyz <EOR>\r\n";
-        const qsizetype field = 23;
+        const qsizetype field = shape == ShortFieldEnd ? 23 : 24;
         const qsizetype start = bytes.size();
         const qsizetype inName = start + tags * field + 10;
         const qsizetype inQTH = start + tags * field + 23;
         for (int k = 0; k < tags; ++k) {
             const qsizetype valueStart = start + k * field + 17;
             const qsizetype end = k % 2 == 0 ? inName : inQTH;
-            bytes += "<COMMENT:" + QByteArray::number(end - valueStart).rightJustified(7, '0') + ">abcde ";
+            bytes += "<COMMENT:" + QByteArray::number(end - valueStart).rightJustified(7, '0') + ">" +
+                     (shape == ShortFieldEnd ? QByteArray("abcde ") : texts[k % 2]);
         }
         return bytes + tail;
     }
-    // Right lengths: QSO records up to the given size.
-    const QByteArray record = "<CALL:6>DL1ABC <QSO_DATE:8>20240101 <COMMENT:11>tnx fer QSO <EOR>\r\n";
+    // Right lengths: QSO records up to the given size, for the text shapes with the same text in
+    // a comment.
+    const QByteArray record = shape == RightLengthsText
+                                  ? "<CALL:6>DL1ABC <QSO_DATE:8>20240101 <COMMENT:7>" + texts[0] + "<EOR>\r\n"
+                                  : "<CALL:6>DL1ABC <QSO_DATE:8>20240101 <COMMENT:11>tnx fer QSO <EOR>\r\n";
     bytes.reserve(size + record.size());
     while (bytes.size() < size)
         bytes += record;
@@ -322,7 +337,7 @@ struct TDamageRuns {
     int Records = 0;
 };
 // By what is read (right lengths or the shape), the damaged shape and the size.
-TDamageRuns DamageRuns[2][3][DamageSizes];
+TDamageRuns DamageRuns[2][5][DamageSizes];
 
 double MedianOf(std::vector<double> v)
 {
@@ -337,7 +352,8 @@ void BM_DamagedShapes(benchmark::State& state)
     const bool damaged = state.range(1) != 0;
     const int size = int(state.range(2));
     const QByteArray bad = DamagedFile(shape, 8000 * DamageScales[size], 0);
-    const QByteArray bytes = damaged ? bad : DamagedFile(RightLengths, 0, bad.size());
+    const bool text = shape == ShrinkingText || shape == ShortFieldEndText;
+    const QByteArray bytes = damaged ? bad : DamagedFile(text ? RightLengthsText : RightLengths, 0, bad.size());
     const QString file = dir.filePath(QStringLiteral("damaged-%1-%2-%3.adi").arg(shape).arg(damaged).arg(size));
     if (!QFileInfo::exists(file))
         WriteFile(file, bytes);
@@ -351,12 +367,14 @@ void BM_DamagedShapes(benchmark::State& state)
     runs.Bytes = bytes.size();
     state.counters["KB"] = bytes.size() / 1e3;
     state.counters["records"] = runs.Records;
-    if (shape != ShortFieldEnd || !damaged || size != DamageSizes - 1)
+    if (shape != ShortFieldEndText || !damaged || size != DamageSizes - 1)
         return;
     Checks.push_back([] {
-        for (TDamage s : {Shrinking, ShortFieldEnd}) {
-            const char* name = s == Shrinking ? "Lengths shrinking past the end of the file"
-                                              : "Lengths ending inside a short field's value";
+        for (TDamage s : DamageShapes) {
+            const char* name = s == Shrinking       ? "Lengths shrinking past the end of the file"
+                               : s == ShortFieldEnd ? "Lengths ending inside a short field's value"
+                               : s == ShrinkingText ? "Lengths shrinking past the end over multi-byte text"
+                                                    : "Lengths ending inside a short field's value over multi-byte text";
             QStringList sizes;
             for (int size = 0; size < DamageSizes; ++size) {
                 const TDamageRuns& right = DamageRuns[0][s][size];
@@ -382,16 +400,21 @@ void BM_DamagedShapes(benchmark::State& state)
         // Lengths past the end and no <EOR>: no record.  The one long record is read as one.
         for (int size = 0; size < DamageSizes; ++size) {
             const QString tags = QString::number(8000 * DamageScales[size]);
-            Targets.Count(("Records of " + tags + " shrinking lengths").toStdString(),
-                          DamageRuns[1][Shrinking][size].Records, 0);
-            Targets.Count(("Records of " + tags + " lengths ending in a short field").toStdString(),
-                          DamageRuns[1][ShortFieldEnd][size].Records, 1);
+            for (const TDamage s : {Shrinking, ShrinkingText})
+                Targets.Count(("Records of " + tags + " shrinking lengths" + (s == ShrinkingText ? " over text" : ""))
+                                  .toStdString(),
+                              DamageRuns[1][s][size].Records, 0);
+            for (const TDamage s : {ShortFieldEnd, ShortFieldEndText})
+                Targets.Count(("Records of " + tags + " lengths ending in a short field" +
+                               (s == ShortFieldEndText ? " over text" : ""))
+                                  .toStdString(),
+                              DamageRuns[1][s][size].Records, 1);
         }
     });
 }
 BENCHMARK(BM_DamagedShapes)
     ->ArgNames({"shape", "damaged", "size"})
-    ->ArgsProduct({{Shrinking, ShortFieldEnd}, {0, 1}, {0, 1, 2, 3}})
+    ->ArgsProduct({{Shrinking, ShortFieldEnd, ShrinkingText, ShortFieldEndText}, {0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(7);

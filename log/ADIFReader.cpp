@@ -252,6 +252,11 @@ void TADIFReader::Compact(bool force)
     const auto pairs = std::lower_bound(FPairs.begin(), FPairs.end(), FPosCp);
     FPairsDropped += pairs - FPairs.begin();
     FPairs.erase(FPairs.begin(), pairs);
+    // The runs after them keep the sums of what went.
+    FRuns.erase(FRuns.begin(), std::partition_point(FRuns.begin(), FRuns.end(), [this](const TRun& r) {
+                    return r.Cp + r.Count <= FPosCp;
+                }));
+    FRunHead = 0;
 }
 
 void TADIFReader::StartRecords()
@@ -261,10 +266,20 @@ void TADIFReader::StartRecords()
     FEnds.clear();
     FFields.reserve(1024);
     FEnds.reserve(256);
+    FRuns.reserve(1024);
     FFieldHead = 0;
     FEndHead = 0;
     FReachValid = false;
     FPairs.erase(std::lower_bound(FPairs.begin(), FPairs.end(), FPosCp), FPairs.end());
+    // No run reaches over <EOH>'s ">"; the sums go back to where the scan starts again.
+    const auto again = std::partition_point(FRuns.begin(), FRuns.end(), [this](const TRun& r) { return r.Cp < FPosCp; });
+    if (again != FRuns.end()) {
+        FSumX = again->X;
+        FSumK = again->K;
+        FSumF = again->F;
+        FRuns.erase(again, FRuns.end());
+    }
+    FRunHead = 0;
     FScan = FPos;
     FScanCp = FPosCp;
     FLastNonBlank = FPos - 1;
@@ -346,19 +361,22 @@ void TADIFReader::ScanBuffered(qint64 cp, qint64 nonBlank)
     qint64 c = FScanCp;
     qint64 lastNonBlank = FLastNonBlank;
     while (i < n && c < cp && lastNonBlank < nonBlank) {
-        // Plain text up to the next "<" or surrogate: one unit, one code point each.
+        // Plain ASCII text up to the next "<", line end or other character: one unit, one code
+        // point and one byte each.
         const qsizetype run = i + std::min<qint64>(n - i, cp - c);
         const qsizetype from = i;
         for (; i < run; ++i) {
             const char16_t ch = d[i];
-            if (ch == u'<' || (ch & 0xFC00) == 0xD800)
-                break;
             if (ch > 0x20) {
+                if (ch == u'<' || ch >= 0x80)
+                    break;
                 lastNonBlank = FBase + i;
                 if (lastNonBlank >= nonBlank) {
                     ++i;
                     break;
                 }
+            } else if (ch == u'\r' || ch == u'\n') {
+                break;
             }
         }
         c += i - from;
@@ -395,18 +413,47 @@ void TADIFReader::ScanBuffered(qint64 cp, qint64 nonBlank)
             i = tag.End;
             continue;
         }
-        // A high surrogate: one code point in two units with the low one after it, which may be
-        // unread yet.
-        if (i + 1 >= n && !FEof)
-            break;
-        if (i + 1 < n && (d[i + 1] & 0xFC00) == 0xDC00) {
-            FPairs.push_back(c);
-            lastNonBlank = FBase + i + 1;
-            i += 2;
-        } else {
-            lastNonBlank = FBase + i;
-            ++i;
+        if (ch == u'\r') {
+            // A CR is one of a pair when a LF follows, which may be unread yet.
+            if (i + 1 >= n && !FEof)
+                break;
+            if (i + 1 < n && d[i + 1] == u'\n') {
+                AddRun(c, 0, true, false);
+                i += 2;
+                c += 2;
+            } else {
+                ++i;
+                ++c;
+            }
+            continue;
         }
+        if (ch == u'\n') {
+            AddRun(c, 0, false, true);
+            ++i;
+            ++c;
+            continue;
+        }
+        if ((ch & 0xFC00) == 0xD800) {
+            // A high surrogate: one code point in two units with the low one after it, which may
+            // be unread yet.
+            if (i + 1 >= n && !FEof)
+                break;
+            if (i + 1 < n && (d[i + 1] & 0xFC00) == 0xDC00) {
+                FPairs.push_back(c);
+                AddRun(c, 3, false, false);
+                lastNonBlank = FBase + i + 1;
+                i += 2;
+            } else {
+                AddRun(c, 2, false, false);
+                lastNonBlank = FBase + i;
+                ++i;
+            }
+            ++c;
+            continue;
+        }
+        AddRun(c, ch < 0x800 ? 1 : 2, false, false);
+        lastNonBlank = FBase + i;
+        ++i;
         ++c;
     }
     FScan = FBase + i;
@@ -445,6 +492,10 @@ bool TADIFReader::NextItem(bool& isEnd, qsizetype& index)
             FEnds.erase(FEnds.begin(), FEnds.begin() + FEndHead);
             FEndHead = 0;
         }
+        if (FRuns.size() >= 2048 && RunAt(FPosCp) * 2 >= qsizetype(FRuns.size())) {
+            FRuns.erase(FRuns.begin(), FRuns.begin() + FRunHead);
+            FRunHead = 0;
+        }
         const bool field = FFieldHead < qsizetype(FFields.size());
         const bool end = FEndHead < qsizetype(FEnds.size());
         // Whatever the scan found comes before anything it has yet to find.
@@ -466,6 +517,173 @@ qint64 TADIFReader::UnitOf(qint64 cp) const
 {
     const auto pairs = std::lower_bound(FPairs.cbegin(), FPairs.cend(), cp) - FPairs.cbegin();
     return cp + FPairsDropped + pairs;
+}
+
+void TADIFReader::AddRun(qint64 cp, int extra, bool pairCR, bool bareLF)
+{
+    if (!FRuns.empty()) {
+        TRun& last = FRuns.back();
+        if (last.Cp + last.Count == cp && last.Extra == extra && last.PairCR == pairCR && last.BareLF == bareLF &&
+            last.Count < std::numeric_limits<qint32>::max()) {
+            ++last.Count;
+            FSumX += extra;
+            FSumK += pairCR;
+            FSumF += bareLF;
+            return;
+        }
+    }
+    TRun run;
+    run.Cp = cp;
+    run.X = FSumX;
+    run.K = FSumK;
+    run.F = FSumF;
+    run.Count = 1;
+    run.Extra = quint8(extra);
+    run.PairCR = pairCR;
+    run.BareLF = bareLF;
+    FRuns.push_back(run);
+    FSumX += extra;
+    FSumK += pairCR;
+    FSumF += bareLF;
+}
+
+namespace {
+
+// What the sums of a run's weights add to the count of code points in a reading.
+qint64 Surplus(bool bytes, int lineEnds, qint64 x, qint64 k, qint64 f)
+{
+    return (bytes ? x : 0) + (lineEnds < 0 ? -k : lineEnds > 0 ? f : 0);
+}
+
+// The first index from `from` on where the predicate (true, then false) turns false, searched in
+// steps that double: lookups land close to where they start.
+template <typename T, typename P>
+qsizetype Gallop(const std::vector<T>& items, qsizetype from, P pred)
+{
+    const qsizetype n = qsizetype(items.size());
+    qsizetype lo = from;
+    qsizetype step = 1;
+    while (lo < n && pred(items[lo])) {
+        const qsizetype hi = std::min(lo + step, n);
+        if (hi == n || !pred(items[hi - 1]))
+            return std::partition_point(items.begin() + lo + 1, items.begin() + hi, pred) - items.begin();
+        lo = hi;
+        step *= 2;
+    }
+    return lo;
+}
+
+} // namespace
+
+qsizetype TADIFReader::RunAt(qint64 cp)
+{
+    // The reader moves on from run to run: what it passed is not searched again.
+    FRunHead = Gallop(FRuns, std::min<qsizetype>(FRunHead, FRuns.size()),
+                      [this](const TRun& r) { return r.Cp + r.Count <= FPosCp; });
+    return Gallop(FRuns, FRunHead, [cp](const TRun& r) { return r.Cp + r.Count <= cp; });
+}
+
+qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
+{
+    // The last run that begins before cp; before the first run kept, the sums are its own.
+    const qsizetype after = Gallop(FRuns, from, [cp](const TRun& r) { return r.Cp < cp; });
+    if (after == 0) {
+        if (FRuns.empty())
+            return cp + Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF);
+        const TRun& first = FRuns.front();
+        return cp + Surplus(reading.Bytes, reading.LineEnds, first.X, first.K, first.F);
+    }
+    const TRun& r = FRuns[after - 1];
+    const qint64 j = std::min<qint64>(cp - r.Cp, r.Count);
+    return cp + Surplus(reading.Bytes, reading.LineEnds, r.X + j * r.Extra, r.K + j * r.PairCR, r.F + j * r.BareLF);
+}
+
+bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const
+{
+    const auto startWeight = [&reading](const TRun& r) {
+        return r.Cp + Surplus(reading.Bytes, reading.LineEnds, r.X, r.K, r.F);
+    };
+    // The last run that begins at or below the weight.
+    const qsizetype after = Gallop(FRuns, from, [&](const TRun& r) { return startWeight(r) <= weight; });
+    if (after == 0) {
+        cp = weight - (FRuns.empty() ? Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF)
+                                     : Surplus(reading.Bytes, reading.LineEnds, FRuns.front().X, FRuns.front().K,
+                                               FRuns.front().F));
+        return true;
+    }
+    const TRun& r = FRuns[after - 1];
+    const qint64 each = 1 + (reading.Bytes ? r.Extra : 0) - (reading.LineEnds < 0 && r.PairCR ? 1 : 0) +
+                        (reading.LineEnds > 0 && r.BareLF ? 1 : 0);
+    const qint64 into = weight - startWeight(r);
+    if (into <= each * r.Count) {
+        // Inside the run or at its end: a run that weighs nothing ends where it begins.
+        if (each == 0) {
+            cp = r.Cp;
+            return into == 0;
+        }
+        cp = r.Cp + into / each;
+        return into % each == 0;
+    }
+    cp = r.Cp + r.Count + (into - each * r.Count);
+    return true;
+}
+
+bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
+{
+    const TItem tag = FFields[index];
+    const qint64 sCp = tag.EndCp();
+    const qint64 length = tag.Length();
+    const qint64 capCp = sCp + MaxValueLength;
+    // Where the text holds only characters of weight one, every reading ends where the count
+    // of characters does.
+    const qint64 textCp = std::min({tag.ValueEndCp, capCp, FScanCp});
+    const qsizetype first = RunAt(sCp);
+    if (first == qsizetype(FRuns.size()) || FRuns[first].Cp >= textCp) {
+        if (tag.ValueEndCp > textCp)
+            return false;
+        endCp = tag.ValueEndCp;
+        return IsBoundary(UnitOf(endCp), endCp, index + 1);
+    }
+    // The text up to the scan weighs the sums of every run found (none ends beyond it).
+    const auto scanned = [this](const TReading& reading) {
+        return FScanCp + Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF);
+    };
+    // CR LF counted as one reaches furthest: the scan goes on until it has passed that end.
+    const TReading longest{false, -1};
+    const qint64 startLongest = Weight(longest, sCp, first);
+    while (FScanCp < capCp) {
+        const qint64 missing = length - (scanned(longest) - startLongest);
+        if (missing <= 0 || !ScanOn(std::min(FScanCp + missing, capCp), std::numeric_limits<qint64>::max()))
+            break;
+    }
+    // The Windows-1252 text counts its bytes as characters.
+    const bool bytes = FEncoding != TEncoding::Cp1252;
+    std::array<qint64, 6> ends{};
+    std::size_t count = 0;
+    for (const TReading& reading :
+         {TReading{false, 0}, TReading{false, -1}, TReading{false, 1}, TReading{true, 0}, TReading{true, -1}, TReading{true, 1}}) {
+        if (reading.Bytes && !bytes)
+            continue;
+        const qint64 weight = Weight(reading, sCp, first) + length;
+        qint64 cp = 0;
+        // A reading that runs past the text scanned ends on nothing read.
+        if (weight > scanned(reading) || !PositionOf(reading, weight, first, cp) || cp > capCp)
+            continue;
+        // Kept in order, shortest first.
+        std::size_t at = count++;
+        for (; at > 0 && ends[at - 1] > cp; --at)
+            ends[at] = ends[at - 1];
+        ends[at] = cp;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0 && ends[k] == ends[k - 1])
+            continue;
+        if (IsBoundary(UnitOf(ends[k]), ends[k], index + 1)) {
+            endCp = ends[k];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TADIFReader::IsBoundary(qint64 e, qint64 eCp, qsizetype from)
@@ -547,14 +765,15 @@ QString TADIFReader::TakeValue(qsizetype index, bool keep, qint64& resume, qint6
 
     qint64 stop = 0;
     qint64 stopCp = 0;
-    bool settled = false;
-    if (withinCap && !pastEnd) {
-        stop = UnitOf(eCp);
-        stopCp = eCp;
-        // Ending on a field boundary, the length holds whatever the value contains.
-        settled = IsBoundary(stop, eCp, index + 1);
-    }
-    if (!settled) {
+    // Ending on a field boundary, the length holds whatever the value contains.
+    const bool settled = ShortestReading(index, stopCp);
+    if (settled) {
+        stop = UnitOf(stopCp);
+    } else {
+        if (withinCap && !pastEnd) {
+            stopCp = eCp;
+            stop = UnitOf(eCp);
+        }
         // The fields and the end tag the length covers.
         const qsizetype first = index + 1;
         const qsizetype inside =

@@ -4,25 +4,31 @@
 // records may share a line, a value may span lines, and the last record may end the file
 // without a line end.  Tag names match ignoring ASCII letter case.
 //
-// A value is taken by its length, counted in characters (Unicode code points) as our export
-// writes it.  Where the counted end is a field boundary (optional white space, then a data
-// specifier, the end tag <EOR>, or the end of the file), the length holds whatever the value
-// contains: tags inside it are data ("<3", "<b>", "see <NAME:5>Peter", "a <eor> b"), so every
-// value we write reads back whole.  Elsewhere the length may have been miscounted: real files
-// count CR LF where they hold LF, or UTF-8 bytes where we count characters.  A length that ends
-// inside a data specifier or its value, or that runs over the record's <EOR>, was miscounted:
-// the value ends at the first data specifier with a length inside it (the next field), or else
-// at that <EOR>.  A length that runs over the <EOR> or past the end of the file with no field
-// inside, or that is more than four times what it covers up to the next field, is broken: the
-// record is marked, and the next record is read from that <EOR> on.  Text between data
-// specifiers is ignored.
+// A value is taken by its length.  Files count it in characters (Unicode code points), as our
+// export writes it, or in UTF-8 bytes, and their line ends may have changed since they were
+// counted (CR LF where LF was counted, or LF where CR LF was).  So a length is read in each of
+// these ways (characters or bytes; line ends as they stand, CR LF as one, or LF as two), and a
+// reading whose end is a field boundary (optional white space, then a data specifier, the end
+// tag <EOR>, or the end of the file) holds whatever the value contains: tags inside it are data
+// ("<3", "<b>", "see <NAME:5>Peter", "a <eor> b"), so every value we write reads back whole.
+// Where more than one reading ends on a boundary the shortest holds: it takes no tag of the
+// file into the value (a byte count is far more common than a tag typed into a comment; in
+// ASCII text without line breaks all readings are one).  Where none does, the length was
+// miscounted otherwise: a length that ends inside a data specifier or its value, or that runs
+// over the record's <EOR>, ends at the first data specifier with a length inside it (the next
+// field), or else at that <EOR>.  A length that runs over the <EOR> or past the end of the file
+// with no field inside, or that is more than four times what it covers up to the next field, is
+// broken: the record is marked, and the next record is read from that <EOR> on.  Text between
+// data specifiers is ignored.
 //
-// One pass over the text finds every data specifier and end tag once, and a value's outcome is
-// settled by lookups in what it recorded, never by walking again over the text a length
-// covers, so however the lengths overlap, reading stays linear in the size of the file.
+// One pass over the text finds every data specifier and end tag once, and every character
+// whose weight differs between the readings (non-ASCII characters, line ends), and a value's
+// outcome is settled by lookups in what it recorded, never by walking again over the text a
+// length covers, so however the lengths overlap, reading stays linear in the size of the file.
 //
 // Encoding: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order mark, and
-// anything else that is not valid UTF-8 as Windows-1252.
+// anything else that is not valid UTF-8 as Windows-1252 (one byte a character: its lengths are
+// never read as UTF-8 bytes).
 
 #include <QFile>
 #include <QString>
@@ -107,6 +113,27 @@ private:
         qint64 Length() const { return ValueEndCp - EndCp(); }
     };
 
+    // A run of neighbouring characters of the same weights: non-ASCII characters (Extra: UTF-8
+    // bytes beyond the first), the CR of a CR LF pair (weighs nothing where CR LF counts as one),
+    // or a bare LF (weighs two where LF counts as CR LF).  X, K and F: the sums of those weights
+    // of the text before the run.
+    struct TRun {
+        qint64 Cp = 0;
+        qint64 X = 0;
+        qint64 K = 0;
+        qint64 F = 0;
+        qint32 Count = 0;
+        quint8 Extra = 0;
+        bool PairCR = false;
+        bool BareLF = false;
+    };
+    // One way of reading a length: characters or UTF-8 bytes; line ends as they stand (0), CR LF
+    // as one (-1), or LF as two (+1).
+    struct TReading {
+        bool Bytes = false;
+        int LineEnds = 0;
+    };
+
     // Reads the next piece of the file into FChunk (whose memory is kept from piece to piece);
     // the number of bytes, 0 at the end, -1 on an error.
     qint64 ReadChunk();
@@ -130,9 +157,24 @@ private:
     qint64 UnitOf(qint64 cp) const;
     // Whether a field of FFields[from, to) has its tag or value reach past code point cp.
     bool AnyReachesPast(qsizetype from, qsizetype to, qint64 cp);
-    // The value of field FFields[index], taken by its length in characters (empty unless keep:
-    // a value nobody reads is not copied); resume is where reading goes on.  broken: the length
-    // cannot be right and the value not be trusted.
+    // Records a character of weights other than one at code point cp (see TRun).
+    void AddRun(qint64 cp, int extra, bool pairCR, bool bareLF);
+    // The first run that ends after code point cp (at or after the reading position).
+    qsizetype RunAt(qint64 cp);
+    // The weight of the text before code point cp in a reading; the difference of two of them is
+    // what the text between weighs.  cp lies at or after the reading position, and no run before
+    // FRuns[from] ends after it.
+    qint64 Weight(const TReading& reading, qint64 cp, qsizetype from) const;
+    // The first code point where the text before it weighs `weight` in a reading, at or after a
+    // code point whose weight is below it and no run before FRuns[from] ends after; false where
+    // no character ends there (inside a character of several bytes or a LF counted as two).
+    bool PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const;
+    // The end of the value of FFields[index] by the shortest reading of its length that ends on
+    // a field boundary; false when none does.
+    bool ShortestReading(qsizetype index, qint64& endCp);
+    // The value of field FFields[index], taken by its length (empty unless keep: a value nobody
+    // reads is not copied); resume is where reading goes on.  broken: the length cannot be right
+    // and the value not be trusted.
     QString TakeValue(qsizetype index, bool keep, qint64& resume, qint64& resumeCp, bool& broken);
     // Drops the text before the reading position (always with force, else only once enough has
     // piled up), and what the scan recorded there.
@@ -178,6 +220,14 @@ private:
     // went with dropped text: the way from code points to units.
     std::vector<qint64> FPairs;
     qint64 FPairsDropped = 0;
+    // Characters of weights other than one, from the reading position to the scan, and the sums
+    // of their weights up to the scan (see TRun).
+    std::vector<TRun> FRuns;
+    qint64 FSumX = 0;
+    qint64 FSumK = 0;
+    qint64 FSumF = 0;
+    // The first run that ends after the reading position, as far as a lookup has moved it.
+    qsizetype FRunHead = 0;
     // The largest ValueEndCp of ranges of FFields (a segment tree), made when a miscounted
     // length first asks and kept up to date from then on.
     std::vector<qint64> FReach;

@@ -229,6 +229,7 @@ TImportOutcome TLogADIFUtils::Merge(QStringList sortedLines, const QString& adif
     while (reader.Next(a)) {
         if (!TakeRecord(a, out.Kind, rec)) {
             ++out.Skipped;
+            out.SkippedBroken += a.Broken;
             continue;
         }
         if (rec.StationCallsign().isEmpty())
@@ -274,8 +275,10 @@ TImportOutcome TLogADIFUtils::Merge(QStringList sortedLines, const QString& adif
         out.Error = reader.Error();
         return out;
     }
-    if (reader.TrailingData())
+    if (reader.TrailingData()) {
         ++out.Skipped;
+        ++out.SkippedCutOff;
+    }
 
     for (int i = 0; i < sourceCount; ++i) {
         if (touched[i] && lines[i] != out.Source[i])

@@ -49,8 +49,17 @@ QString ImportText(const TImportResult& r)
                        : QStringLiteral("No QSOs imported or updated");
     if (r.WithoutBandOrMode > 0)
         text += QStringLiteral(", %1 QSOs without band or mode").arg(r.WithoutBandOrMode);
-    if (r.Skipped > 0)
-        text += QStringLiteral(", %1 records skipped").arg(r.Skipped);
+    if (r.Skipped > 0) {
+        // And why, for each reason that skipped a record.
+        QStringList why;
+        if (r.SkippedBroken > 0)
+            why << QStringLiteral("%1 with a field length that does not fit").arg(r.SkippedBroken);
+        if (r.SkippedCutOff > 0)
+            why << QStringLiteral("%1 cut off at the end of the file").arg(r.SkippedCutOff);
+        if (const int32_t noQSO = r.Skipped - r.SkippedBroken - r.SkippedCutOff; noQSO > 0)
+            why << QStringLiteral("%1 without call or valid date and time").arg(noQSO);
+        text += QStringLiteral(", %1 records skipped (%2)").arg(r.Skipped).arg(why.join(QStringLiteral(", ")));
+    }
     return text;
 }
 
@@ -312,6 +321,8 @@ void TLogInterface::CommitImport(const QString& path, TImportOutcome outcome,
     r.Updated = outcome.Updated;
     r.Rejected = outcome.Rejected;
     r.Skipped = outcome.Skipped;
+    r.SkippedBroken = outcome.SkippedBroken;
+    r.SkippedCutOff = outcome.SkippedCutOff;
     r.WithoutBandOrMode = outcome.WithoutBandOrMode;
     if (!outcome.Error.isEmpty()) {
         r.Error = outcome.Error;

@@ -288,6 +288,135 @@ TEST_F(RoundTrip, RightCountsAroundTagsInsideAreImportedAndWrittenBackWhole)
     EXPECT_TRUE(again == lines) << Differences(lines, again);
 }
 
+// ---- Counts in characters or bytes, line ends changed after counting -------------------------
+
+struct CountedLogCase {
+    const char* name;
+    bool bytes;         // lengths in UTF-8 bytes, else in characters
+    bool crlf;          // counted on text with CR LF line ends, else LF
+    bool lineEndsSwapped; // the line ends changed to the other kind after counting
+};
+
+class CountedLogImport : public RoundTrip, public ::testing::WithParamInterface<CountedLogCase> {};
+
+// A generated log of 2,000 QSOs with non-ASCII values (Cyrillic, accented Latin, Greek, Japanese,
+// emoji, values of several lines) in every position of their records, the last before <EOR>
+// included, with and without a blank before <EOR>: every QSO is inserted with every value whole,
+// whatever the counts and line ends, and comes back the same through our export.
+TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
+{
+    const CountedLogCase c = GetParam();
+    const QString texts[] = {QString::fromUtf8("Новосибирск"),
+                             QString::fromUtf8("спасибо за QSO"),
+                             QString::fromUtf8("Юрий"),
+                             QString::fromUtf8("Montréal"),
+                             QString::fromUtf8("Grüße aus Köln"),
+                             QString::fromUtf8("São Paulo"),
+                             QString::fromUtf8("Ελλάδα"),
+                             QString::fromUtf8("東京都"),
+                             QString::fromUtf8("山田太郎"),
+                             QString::fromUtf8("ありがとう 73"),
+                             QString::fromUtf8("73 \U0001F600"),
+                             QString::fromUtf8("first line\nsecond line"),
+                             QString::fromUtf8("первая строка\nвторая\nтретья"),
+                             QString::fromUtf8("Łódź\n東京"),
+                             "tnx fer QSO"};
+    const int textFields[] = {LogField::Comment, LogField::Notes,  LogField::Name,     LogField::QTH,
+                              LogField::QSLVia,  LogField::SATName, LogField::ContestID};
+    const QString newLine = c.crlf ? "\r\n" : "\n";
+    const QString separators[] = {"", " ", newLine, " " + newLine + "  "};
+    std::mt19937 random(64);
+
+    // The records as text with the line ends they were counted with, and the values of each.
+    constexpr int Count = 2000;
+    QString text = "Generated" + newLine + "<ADIF_VER:5>3.1.4 <EOH>" + newLine;
+    std::vector<std::vector<std::pair<int, QString>>> written(Count);
+    for (int n = 0; n < Count; ++n) {
+        std::vector<std::pair<int, QString>> fields = {
+            {LogField::Call, QStringLiteral("U%1AB").arg(n)},
+            {LogField::QSODate, QDate(2020, 1, 1).addDays(n / 100).toString("yyyyMMdd")},
+            {LogField::TimeOn, QTime(0, 0).addSecs(n % 100 * 600).toString("hhmm")},
+            {LogField::Band, "20m"},
+            {LogField::Mode, "SSB"}};
+        for (const int field : textFields) {
+            if (random() % 3 != 0) {
+                QString value = texts[random() % std::size(texts)];
+                fields.emplace_back(field, value.replace("\n", newLine));
+            }
+        }
+        std::shuffle(fields.begin(), fields.end(), random);
+        // Every other record ends on a non-ASCII value.
+        if (n % 2 == 0) {
+            const int last = textFields[n % std::size(textFields)];
+            std::erase_if(fields, [last](const auto& f) { return f.first == last; });
+            fields.emplace_back(last, texts[n % 11]);
+        }
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const auto& [field, value] = fields[k];
+            const qsizetype length = c.bytes ? value.toUtf8().size() : vx::logtext::TextLength(value);
+            text += QString::fromLatin1(ADIFFieldTags[field]) + QString::number(length) + ">" + value;
+            if (k + 1 < fields.size())
+                text += separators[random() % std::size(separators)];
+        }
+        text += (n % 4 < 2 ? " <EOR>" : "<EOR>") + newLine;
+        written[n] = fields;
+    }
+    if (c.lineEndsSwapped) {
+        if (c.crlf)
+            text.replace("\r\n", "\n");
+        else
+            text.replace("\n", "\r\n");
+    }
+
+    openLog();
+    const ImportCounts r = importAndWait(writeAdif("counted.adi", text.toUtf8()));
+    EXPECT_EQ(r.Inserted, Count);
+    EXPECT_EQ(r.Skipped, 0);
+    EXPECT_EQ(events.last(), QStringLiteral("%1 QSOs inserted, 0 QSOs updated").arg(Count));
+    const QStringList lines = log->LogBook();
+    ASSERT_EQ(lines.size(), Count);
+    QHash<QString, QString> byCall;
+    for (const QString& line : lines)
+        byCall.insert(line.section(';', 3, 3), line);
+    // Each value as the log keeps the text of the file.
+    const auto kept = [&](int field, QString value) {
+        if (c.lineEndsSwapped)
+            value = c.crlf ? value.replace("\r\n", "\n") : value.replace("\n", "\r\n");
+        TLogRecord scratch;
+        scratch.SetFieldAsString(field, value);
+        return scratch.FieldAsString(field);
+    };
+    int wrong = 0;
+    for (int n = 0; n < Count && wrong < 10; ++n) {
+        const QString call = QStringLiteral("U%1AB").arg(n);
+        ASSERT_TRUE(byCall.contains(call)) << call.toStdString();
+        TLogRecord q;
+        q.ExplodeQSOLine(byCall.value(call));
+        for (const auto& [field, value] : written[n]) {
+            const QString expected = kept(field, value);
+            if (q.FieldAsString(field) != expected) {
+                ++wrong;
+                ADD_FAILURE() << call.toStdString() << " field " << field << ": " << q.FieldAsString(field).toStdString()
+                              << " instead of " << expected.toStdString();
+            }
+        }
+    }
+
+    const QStringList again = exportAndImportAgain();
+    EXPECT_TRUE(again == lines) << Differences(lines, again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CountedLogImport,
+                         ::testing::Values(CountedLogCase{"CharactersLF", false, false, false},
+                                           CountedLogCase{"CharactersCRLF", false, true, false},
+                                           CountedLogCase{"BytesLF", true, false, false},
+                                           CountedLogCase{"BytesCRLF", true, true, false},
+                                           CountedLogCase{"CharactersLFNowCRLF", false, false, true},
+                                           CountedLogCase{"CharactersCRLFNowLF", false, true, true},
+                                           CountedLogCase{"BytesLFNowCRLF", true, false, true},
+                                           CountedLogCase{"BytesCRLFNowLF", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A QSO carries what its record says: the band comes from the record, else from its frequency
 // by the band plan, else it stays empty; a missing mode stays empty.
 TEST_F(RoundTrip, BandAndModeOnlyFromTheRecord)
@@ -520,11 +649,16 @@ TEST_F(ImportFixture, RecordsThatAreNoQSOAreSkippedAndCounted)
                             Record({{"QSO_DATE", "20210301"}, {"TIME_ON", "1000"}}) + "\n" +
                             Record({{"CALL", "BB1B"}, {"QSO_DATE", "20210301"}, {"TIME_ON", "2561"}}) + "\n" +
                             Record({{"CALL", "CC1C"}}) + "\n" +
+                            // No reading of the count fits (neither 14 characters nor 14 bytes end
+                            // on a field): the record is skipped, the next one is read on its own.
+                            "<CALL:4>EE1E <QSO_DATE:8>20210301 <TIME_ON:4>1000 <COMMENT:14>спасиб<EOR>\n" +
                             Record({{"CALL", "DD1D"}, {"QSO_DATE", "20210301"}, {"TIME_ON", "1000"}}) + "\n";
     const ImportCounts r = importAndWait(writeAdif("skip.adi", text));
     EXPECT_EQ(r.Inserted, 1);
-    EXPECT_EQ(r.Skipped, 4);
-    EXPECT_TRUE(events.contains("1 QSOs inserted, 0 QSOs updated, 1 QSOs without band or mode, 4 records skipped"))
+    EXPECT_EQ(r.Skipped, 5);
+    EXPECT_EQ(qso("DD1D").Call(), "DD1D");
+    EXPECT_TRUE(events.contains("1 QSOs inserted, 0 QSOs updated, 1 QSOs without band or mode, 5 records skipped "
+                                "(1 with a field length that does not fit, 4 without call or valid date and time)"))
         << events.join('|').toStdString();
 }
 
@@ -596,35 +730,41 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ImportBadInput,
     ::testing::Values(
         BadInputCase{"HugeLength", Header + "<CALL:1073741824>AA1A <QSO_DATE:8>20240101",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 cut off at the end of the file)"},
         BadInputCase{"TagWithoutClose", Header + "<CALL:4 AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1000 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
-        BadInputCase{"Truncated", Header + "<CALL:4>AA1A <QSO_DATE:8>2024", "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 without call or valid date and time)"},
+        BadInputCase{"Truncated", Header + "<CALL:4>AA1A <QSO_DATE:8>2024", "No QSOs imported or updated, 1 records skipped (1 cut off at the end of the file)"},
         BadInputCase{"NoHeaderEnd", "<CALL:4>AA1A <QSO_DATE:8>20240101 <EOR>", "No QSOs imported or updated"},
         BadInputCase{"LengthPastTheEndOfTheFile", Header + QSO_ + "<COMMENT:50>short <EOR>\r\n",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"LengthOverTheRecordEnd", Header + QSO_ + "<COMMENT:20>short <EOR>\r\n<CALL:1>X <EOR>\r\n",
-                     "No QSOs imported or updated, 2 records skipped"},
+                     "No QSOs imported or updated, 2 records skipped (1 with a field length that does not fit, 1 without call or valid date and time)"},
+        // Counted neither in characters nor in bytes: the count takes no <EOR> or field of the next
+        // record into the value.
+        BadInputCase{"NonASCIICountOverTheRecordEnd",
+                     Header + QSO_ + "<COMMENT:14>\xd1\x81\xd0\xbf\xd0\xb0\xd1\x81\xd0\xb8\xd0\xb1<EOR>\r\n<CALL:1>X <EOR>\r\n",
+                     "No QSOs imported or updated, 2 records skipped (1 with a field length that does not fit, 1 without "
+                     "call or valid date and time)"},
         BadInputCase{"LengthsOverstatedInEveryRecord",
                      Header + "<CALL:999999>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\r\n"
                               "<CALL:999999>BB1B <QSO_DATE:8>20240101 <TIME_ON:4>1300 <EOR>\r\n",
-                     "No QSOs imported or updated, 2 records skipped"},
+                     "No QSOs imported or updated, 2 records skipped (2 with a field length that does not fit)"},
         BadInputCase{"Length2Pow31", Header + "<CALL:2147483648>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"Length2Pow63", Header + "<CALL:9223372036854775808>AA1A <QSO_DATE:8>20240101 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 without call or valid date and time)"},
         BadInputCase{"LengthMinus1AsUnsigned", Header + "<CALL:4294967295>AA1A <QSO_DATE:8>20240101 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"NegativeLength", Header + "<CALL:-4>AA1A <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 without call or valid date and time)"},
         // Lengths shrinking from tag to tag past the end of a file without <EOR>, and lengths
         // ending in turn inside the values of the short fields at the record's end.
         BadInputCase{"ShrinkingLengthsPastTheEnd",
                      Header + QSO_ + "<COMMENT:9000000><COMMENT:8999980><COMMENT:8999960>\r\n",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 cut off at the end of the file)"},
         BadInputCase{"LengthsEndingInShortFields",
                      Header + QSO_ + "<COMMENT:34>abcde <COMMENT:28>abcde <NAME:4>abcd <QTH:4>wxyz <EOR>\r\n",
-                     "No QSOs imported or updated, 1 records skipped"},
+                     "No QSOs imported or updated, 1 records skipped (1 with a field length that does not fit)"},
         BadInputCase{"Binary", QByteArray("\x00\xff<\x01<EOH", 8), "No QSOs imported or updated"}),
     [](const auto& info) { return std::string(info.param.name); });
 

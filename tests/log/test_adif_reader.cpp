@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -210,6 +212,129 @@ TEST(ADIFReader, CountedValuesHoldWholeTags)
     }
 }
 
+// Lengths counted in UTF-8 bytes, or before the file's line ends changed (LF counted where CR LF
+// stands, or CR LF where LF stands), or both: the value ends where a reading of the count ends
+// on a field boundary, the shortest of them, and takes no <EOR> or tag of the file into it.
+// Counts in characters still hold tags inside where no shorter reading ends on one.
+TEST(ADIFReader, CountsInBytesOrWithChangedLineEndsEndOnTheirField)
+{
+    const struct {
+        const char* name;
+        QByteArray record;
+        std::vector<std::pair<int, const char*>> values; // nullptr: not present
+    } cases[] = {
+        // Counted in bytes, the last value of its record: as characters the count runs over
+        // <EOR> and ends on the next record's field.
+        {"BytesLastBeforeEOR", "<CALL:5>DL1AB <MODE:3>SSB <COMMENT:12>спасиб<EOR>",
+         {{LogField::Comment, "спасиб"}, {LogField::Call, "DL1AB"}}},
+        {"BytesLastBeforeBlankAndEOR", "<CALL:5>DL1AB <COMMENT:12>спасиб <EOR>", {{LogField::Comment, "спасиб"}}},
+        {"BytesOfThreeByteLetters", "<CALL:5>DL1AB <NAME:9>山田太<EOR>", {{LogField::Name, "山田太"}}},
+        {"BytesOfFourByteLetters", "<CALL:5>DL1AB <COMMENT:7>73 \U0001F600<EOR>", {{LogField::Comment, "73 \U0001F600"}}},
+        // As characters the count would take the whole next field.
+        {"BytesBeforeAField", "<COMMENT:22>Новосибирск<QTH:4>Omsk <CALL:5>DL1AB <EOR>",
+         {{LogField::Comment, "Новосибирск"}, {LogField::QTH, "Omsk"}, {LogField::Call, "DL1AB"}}},
+        {"BytesWithATagInside", "<CALL:5>DL1AB <COMMENT:20>Grüße <NAME:4>Hans<EOR>",
+         {{LogField::Comment, "Grüße <NAME:4>Hans"}, {LogField::Name, nullptr}}},
+        // Counted in characters.
+        {"CharactersLast", "<CALL:5>DL1AB <QTH:8>Montréal<EOR>", {{LogField::QTH, "Montréal"}}},
+        {"CharactersWithATagInside", "<CALL:5>DL1AB <COMMENT:18>Grüße <NAME:4>Hans<EOR>",
+         {{LogField::Comment, "Grüße <NAME:4>Hans"}, {LogField::Name, nullptr}}},
+        // Counted with LF, the file now CR LF: one character more per line break.
+        {"LFCountedNowCRLF", "<CALL:5>DL1AB <NOTES:17>line one\r\nline two<EOR>",
+         {{LogField::Notes, "line one\r\nline two"}}},
+        {"LFCountedNowCRLFBeforeAField", "<NOTES:17>line one\r\nline two<CALL:5>DL1AB <EOR>",
+         {{LogField::Notes, "line one\r\nline two"}, {LogField::Call, "DL1AB"}}},
+        {"LFCountedNowCRLFTwice", "<CALL:5>DL1AB <NOTES:14>a\r\nb\r\nline three <EOR>",
+         {{LogField::Notes, "a\r\nb\r\nline three"}}},
+        // Counted with CR LF, the file now LF.
+        {"CRLFCountedNowLF", "<CALL:5>DL1AB <NOTES:18>line one\nline two<EOR>", {{LogField::Notes, "line one\nline two"}}},
+        // Both: bytes counted with the other line ends.
+        {"BytesLFCountedNowCRLF", "<CALL:5>DL1AB <COMMENT:19>Привет\r\nмир<EOR>", {{LogField::Comment, "Привет\r\nмир"}}},
+        {"BytesCRLFCountedNowLF", "<CALL:5>DL1AB <COMMENT:20>Привет\nмир <EOR>", {{LogField::Comment, "Привет\nмир"}}},
+        {"BytesLFCountedNowCRLFBeforeAField", "<COMMENT:19>Привет\r\nмир<CALL:5>DL1AB<EOR>",
+         {{LogField::Comment, "Привет\r\nмир"}, {LogField::Call, "DL1AB"}}},
+    };
+    for (const auto& c : cases) {
+        for (const QByteArray& next : {QByteArray("\r\n<CALL:4>BB1B <EOR>\r\n"), QByteArray("\n<CALL:4>BB1B <EOR>\n")}) {
+            const ReadResult r = Read(Header + c.record + next);
+            EXPECT_EQ(r.Records.size(), 2) << c.name;
+            if (r.Records.size() != 2)
+                continue;
+            for (const auto& [field, value] : c.values) {
+                EXPECT_EQ(r.Records[0].Present[field], value != nullptr) << c.name << " field " << field;
+                if (value) {
+                    EXPECT_EQ(r.Records[0].Values[field], QString::fromUtf8(value)) << c.name << " field " << field;
+                }
+            }
+            EXPECT_FALSE(r.Records[0].Broken) << c.name;
+            EXPECT_EQ(r.Records[1].Values[LogField::Call], "BB1B") << c.name;
+            EXPECT_FALSE(r.Records[1].Broken) << c.name;
+        }
+    }
+
+    // Where the bytes of the letters before an <EOR> inside a value add up to the count, the byte
+    // reading holds in a UTF-8 file; a Windows-1252 file counts its bytes as characters.
+    for (const auto& [letters, comment] :
+         {std::pair{QByteArray("\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"), "üüüüü"},
+          std::pair{QByteArray("\xfc\xfc\xfc\xfc\xfc"), "üüüüü<EOR>"}}) {
+        const ReadResult r = Read(Header + "<CALL:5>DL1AB <COMMENT:10>" + letters + "<EOR> <EOR>\r\n<CALL:4>BB1B <EOR>\r\n");
+        ASSERT_EQ(r.Records.size(), 2) << comment;
+        EXPECT_EQ(r.Records[0].Values[LogField::Comment], QString::fromUtf8(comment));
+        EXPECT_EQ(r.Records[1].Values[LogField::Call], "BB1B");
+    }
+}
+
+// The online logbook's download puts every field on a line of its own and counts UTF-8 bytes
+// ("<qth:9>Montréal"): every value of every record is the rest of its line.
+TEST(ADIFReader, ByteCountedDownloadReadsWhole)
+{
+    QFile f(QStringLiteral(VX_TESTDATA_DIR "/adif/qrz.adi"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    std::vector<std::array<std::optional<QString>, LogField::Count>> expected(1);
+    int byteCounted = 0;
+    bool records = false;
+    for (const QByteArray& line : lines) {
+        if (!records) {
+            records = line.trimmed().toLower() == "<eoh>";
+            continue;
+        }
+        if (line.toLower() == "<eor>") {
+            expected.emplace_back();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        const qsizetype close = line.indexOf('>');
+        if (!line.startsWith('<') || colon < 0 || close < colon)
+            continue;
+        const QByteArray value = line.mid(close + 1);
+        ASSERT_EQ(line.mid(colon + 1, close - colon - 1).toInt(), value.size()) << line.toStdString();
+        byteCounted += TextLength(QString::fromUtf8(value)) != value.size();
+        const QByteArray tag = "<" + line.mid(1, colon).toUpper();
+        for (int k = 0; k < LogField::Count; ++k) {
+            if (tag == ADIFFieldTags[k] && !expected.back()[k])
+                expected.back()[k] = QString::fromUtf8(value).trimmed();
+        }
+    }
+    expected.pop_back();
+    EXPECT_EQ(byteCounted, 4);
+
+    const ReadResult r = Read([&] {
+        f.seek(0);
+        return f.readAll();
+    }());
+    ASSERT_EQ(r.Records.size(), qsizetype(expected.size()));
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_FALSE(r.Records[n].Broken) << "record " << n;
+        for (int k = 0; k < LogField::Count; ++k) {
+            EXPECT_EQ(r.Records[n].Present[k], expected[n][k].has_value()) << "record " << n << " field " << k;
+            if (expected[n][k]) {
+                EXPECT_EQ(r.Records[n].Values[k], *expected[n][k]) << "record " << n << " field " << k;
+            }
+        }
+    }
+}
+
 // A count that ends on a field boundary (white space, then a data specifier, <EOR> or the end of
 // the file) is right whatever the value holds: tags inside whose own lengths run past the
 // value, or an <EOR>, are data.
@@ -259,19 +384,23 @@ TEST(ADIFReader, CountsEndingOnAFieldBoundaryHoldTheWholeValue)
     EXPECT_TRUE(r.Trailing);
 }
 
-// Records written as our export writes them, with right counts and values made of tag-shaped
-// pieces, always read back whole; and damaged files of random tags and lengths always read to
-// their end, with no value beyond the cap.
+// Records with right counts always read back whole: values made of tag-shaped pieces in ASCII
+// (where every reading of a count is one), and values of non-ASCII letters and line ends counted
+// in characters or in UTF-8 bytes.  (Non-ASCII letters before a tag inside a value may be read
+// short: a byte count that ends on that tag holds.)  And damaged files of random tags and lengths
+// always read to their end, with no value beyond the cap.
 TEST(ADIFReader, RandomRecordsWithRightCountsReadBackWhole)
 {
     std::mt19937 random(58);
     const QString pieces[] = {"<", ">", ":", "<EOR>", "<eor>", "<EOH>", "<CALL:4>", "<NAME:", "<QTH:10>", "12", "9>",
-                              " ", "  ", "\r\n", "\t", "x", "Peter", QString::fromUtf8("é"),
-                              QString::fromUtf8("\U0001F600"), "<APP_X_Y>", "<NOTES:0>", ";", "<3"};
+                              " ", "  ", "\r\n", "\t", "x", "Peter", "<APP_X_Y>", "<NOTES:0>", ";", "<3"};
+    // No ">": nothing in these makes a tag.
+    const QString text[] = {"<", "<3", "12", " ", "\r\n", "\n", "\r", "\t", "x", ";", "Peter", QString::fromUtf8("é"),
+                            QString::fromUtf8("\U0001F600"), QString::fromUtf8("д"), QString::fromUtf8("東京")};
     const int tags[] = {LogField::Call,  LogField::Comment, LogField::Notes,    LogField::Name,
                         LogField::QTH,   LogField::QSLVia,  LogField::ContestID, LogField::SATName};
     const QByteArray separators[] = {"", " ", "\r\n", " \t ", "\n\n"};
-    QByteArray text = Header;
+    QByteArray adi = Header;
     std::vector<std::vector<std::pair<int, QString>>> written;
     for (int n = 0; n < 3000; ++n) {
         std::vector<std::pair<int, QString>> record;
@@ -279,18 +408,20 @@ TEST(ADIFReader, RandomRecordsWithRightCountsReadBackWhole)
         std::shuffle(order.begin(), order.end(), random);
         order.resize(1 + random() % order.size());
         for (const int field : order) {
+            const bool ascii = random() % 2 == 0;
             QString value;
             for (int k = random() % 12; k > 0; --k)
-                value += pieces[random() % std::size(pieces)];
-            const QByteArray tag = QByteArray(ADIFFieldTags[field]);
-            text += tag + QByteArray::number(TextLength(value)) + ">" + value.toUtf8() +
+                value += ascii ? pieces[random() % std::size(pieces)] : text[random() % std::size(text)];
+            const QByteArray bytes = value.toUtf8();
+            const qsizetype length = ascii || random() % 2 == 0 ? TextLength(value) : bytes.size();
+            adi += QByteArray(ADIFFieldTags[field]) + QByteArray::number(length) + ">" + bytes +
                     separators[random() % std::size(separators)];
             record.emplace_back(field, vx::loglines::TrimField(value).toString());
         }
-        text += "<EOR>" + separators[random() % std::size(separators)];
+        adi += "<EOR>" + separators[random() % std::size(separators)];
         written.push_back(std::move(record));
     }
-    const ReadResult r = Read(text);
+    const ReadResult r = Read(adi);
     ASSERT_EQ(r.Records.size(), qsizetype(written.size()));
     for (std::size_t n = 0; n < written.size(); ++n) {
         for (const auto& [field, value] : written[n]) {
@@ -307,7 +438,9 @@ TEST(ADIFReader, RandomRecordsWithRightCountsReadBackWhole)
         for (int n = 0; n < 2000; ++n) {
             switch (random() % 4) {
             case 0: damaged += "<EOR>"; break;
-            case 1: damaged += pieces[random() % std::size(pieces)].toUtf8(); break;
+            case 1:
+                damaged += (random() % 2 ? pieces[random() % std::size(pieces)] : text[random() % std::size(text)]).toUtf8();
+                break;
             default: {
                 const int scale = random() % 3;
                 const qint64 length = scale == 0 ? random() % 20 : scale == 1 ? random() % 20000 : qint64(random()) << 20;
