@@ -431,6 +431,7 @@ struct MemoryState {
     std::map<uint32_t, int> startResults;
     std::map<std::pair<bool, uint32_t>, int> attempts;
     bool answering = true;
+    int state = WaveResult::Ok; // as reported to onSoundServerState
 };
 
 MemoryState& memory()
@@ -655,6 +656,8 @@ struct AudioThread {
     int overdue = 0;      // jobs still running, or waiting to run, past their caller's wait
     bool holding = false; // a hold is on its way or running
     QStringList inputNames, outputNames; // as the server gave them last
+    std::mutex noteLock;        // one report at a time, so they go out in order
+    int reported = WaveResult::Ok; // under noteLock
     // Audio thread only:
     bool checkPending = false;
 
@@ -703,6 +706,10 @@ struct AudioThread {
             return WaveResult::NoServer;
         const bool stalled = watch && watch->stalled();
         std::lock_guard lock(m);
+        // A set-up still in Qt's hands when the server went away never comes back: Qt waits for
+        // its stream for ever, and this thread with it.
+        if (!serverUp && overdue > 0)
+            return WaveResult::Stuck;
         if (!serverUp)
             return WaveResult::NoServer;
         if (stalled || overdue > 0)
@@ -710,17 +717,32 @@ struct AudioThread {
         return WaveResult::Ok;
     }
 
+    // Any thread, no lock held: tells those who follow the sound server's state of a change.
+    void noteState()
+    {
+        std::lock_guard lock(noteLock);
+        if (quitting)
+            return;
+        const int state = failure();
+        if (std::exchange(reported, state) != state)
+            Q_EMIT answeringNotice().stateChanged(state);
+    }
+
     // Any thread, no lock held.
     void announce()
     {
+        noteState();
         if (!quitting && failure() == WaveResult::Ok)
             Q_EMIT answeringNotice().answering();
     }
 
     void overdueBegin()
     {
-        std::lock_guard lock(m);
-        ++overdue;
+        {
+            std::lock_guard lock(m);
+            ++overdue;
+        }
+        noteState();
     }
     void overdueEnd()
     {
@@ -736,11 +758,13 @@ struct AudioThread {
     {
         if (quitting)
             return;
-        std::lock_guard lock(m);
-        serverUp = false;
-        if (std::exchange(holding, true))
-            return;
-        QMetaObject::invokeMethod(context, [this] { holdUntilServerBack(); }, Qt::QueuedConnection);
+        {
+            std::lock_guard lock(m);
+            serverUp = false;
+            if (!std::exchange(holding, true))
+                QMetaObject::invokeMethod(context, [this] { holdUntilServerBack(); }, Qt::QueuedConnection);
+        }
+        noteState();
     }
 
     // Audio thread: see above.  Nothing else runs here meanwhile; callers fail at once.
@@ -775,7 +799,10 @@ struct AudioThread {
         }
         if (up) {
             announce();
-        } else if (!std::exchange(checkPending, true)) {
+            return;
+        }
+        noteState();
+        if (!std::exchange(checkPending, true)) {
             QTimer::singleShot(ServerCheckMs, context, [this] {
                 checkPending = false;
                 checkQt();
@@ -790,6 +817,7 @@ struct AudioThread {
             std::lock_guard lock(m);
             serverUp = false;
         }
+        noteState();
         checkQt();
     }
 
@@ -807,9 +835,15 @@ struct AudioThread {
             return WaveResult::Ok;
         if (watch->stalled())
             return WaveResult::NotAnswering; // its last request is still unanswered
-        if (!watch->connected() && !watch->waitConnected(ServerProbeMs))
+        if (!watch->connected() && !watch->waitConnected(ServerProbeMs)) {
+            noteState();
             return watch->stalled() ? WaveResult::NotAnswering : WaveResult::NoServer;
-        return watch->answers(ServerProbeMs) ? WaveResult::Ok : WaveResult::NotAnswering;
+        }
+        if (!watch->answers(ServerProbeMs)) {
+            noteState();
+            return WaveResult::NotAnswering;
+        }
+        return WaveResult::Ok;
     }
 };
 
@@ -1572,6 +1606,14 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
         QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
 }
 
+void onSoundServerState(QObject* context, std::function<void(int state)> f)
+{
+    if (!context || !f)
+        return;
+    QObject::connect(&answeringNotice(), &SoundServerNotice::stateChanged, context, [f = std::move(f)](int state) { f(state); },
+                     Qt::QueuedConnection);
+}
+
 int64_t waveClockUs()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -1603,6 +1645,7 @@ void MemoryAudio::use(bool on)
     memory().startResults.clear();
     memory().attempts.clear();
     memory().answering = true;
+    memory().state = WaveResult::Ok;
 }
 
 bool MemoryAudio::inUse()
@@ -1639,11 +1682,20 @@ void MemoryAudio::setStartResult(uint32_t deviceId, int result)
 
 void MemoryAudio::setSoundServerAnswering(bool on)
 {
+    setSoundServerState(on ? WaveResult::Ok : WaveResult::NotAnswering);
+}
+
+void MemoryAudio::setSoundServerState(int state)
+{
+    bool changed = false;
     {
         std::lock_guard lock(memory().m);
-        memory().answering = on;
+        memory().answering = state == WaveResult::Ok;
+        changed = std::exchange(memory().state, state) != state;
     }
-    if (on)
+    if (changed)
+        Q_EMIT answeringNotice().stateChanged(state);
+    if (state == WaveResult::Ok)
         Q_EMIT answeringNotice().answering();
 }
 
