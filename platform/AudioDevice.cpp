@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
@@ -988,6 +989,86 @@ constexpr int SourceBufferUs = 10000;
 constexpr int PumpIntervalMs = 5;
 // Keyed sound: with less than this left at the sound server a stream counts as running dry.
 constexpr qint64 DryMarginUs = 5000;
+// A stream that failed is started again this long after the sound server answers, or looked at
+// again after this while its device is not offered.
+constexpr int RestartDelayMs = ServerCheckMs;
+constexpr int DeviceMissingRetryMs = 1000;
+
+// Audio thread: whether the sound server offers the device a stream was made for.  Qt waits for
+// ever for a stream to a device the server does not have.
+bool deviceOffered(bool output, const QAudioDevice& device)
+{
+    const QList<QAudioDevice> list = output ? QMediaDevices::audioOutputs() : QMediaDevices::audioInputs();
+    return std::any_of(list.begin(), list.end(), [&](const QAudioDevice& d) { return d.id() == device.id(); });
+}
+
+// A stream of a device that is open for its owner fails when the sound server goes away: Qt
+// then frees the device it handed out for the stream (on its connection's failure, in the audio
+// thread's event loop, possibly inside another sink's or source's destructor).  A worker lets go
+// of it at once, by Qt's word (the stream stopped with an error) or on seeing it gone, and
+// starts the stream again once a sound server answers.  Audio thread only.
+class StreamRecovery {
+public:
+    explicit StreamRecovery(QObject* worker, bool output)
+        : worker_(worker)
+        , output_(output)
+    {
+    }
+    bool failed() const { return failed_; }
+    // The stream failed: true the first time, when the worker must let go of it.  restart is
+    // called, later, until it returns true.
+    template <typename Restart>
+    bool fail(Restart restart)
+    {
+        if (std::exchange(failed_, true))
+            return false;
+        retryWhenServerAnswers(std::move(restart));
+        return true;
+    }
+    // Whether a restart may ask Qt for the stream now; if not, it is tried again later.
+    template <typename Restart>
+    bool mayRestart(const QAudioDevice& device, Restart restart)
+    {
+        if (!failed_)
+            return false;
+        if (audioThread().gate() != WaveResult::Ok) {
+            retryWhenServerAnswers(std::move(restart));
+            return false;
+        }
+        if (!deviceOffered(output_, device)) {
+            QTimer::singleShot(DeviceMissingRetryMs, worker_, [this, restart] { retry(restart); });
+            return false;
+        }
+        return true;
+    }
+    template <typename Restart>
+    void restartFailed(QAudio::Error error, Restart restart)
+    {
+        fromQtError(error); // notes that Qt has no connection, when that is why
+        retryWhenServerAnswers(std::move(restart));
+    }
+    void running() { failed_ = false; }
+
+private:
+    template <typename Restart>
+    void retryWhenServerAnswers(Restart restart)
+    {
+        // A little after the answer: Qt may need a moment to connect again.
+        whenSoundServerAnswers(worker_, [this, restart] {
+            QTimer::singleShot(RestartDelayMs, worker_, [this, restart] { retry(restart); });
+        });
+    }
+    template <typename Restart>
+    void retry(Restart restart)
+    {
+        if (failed_)
+            restart();
+    }
+
+    QObject* worker_;
+    bool output_;
+    bool failed_ = false;
+};
 
 class QtOutWorker final : public QObject {
 public:
@@ -1005,6 +1086,7 @@ public:
     ~QtOutWorker() override
     {
         --liveCounts().workers;
+        started_ = false;
         // The sink's stop may run the event loop: a call queued for this worker (from a
         // device's reset) must not reach it half taken down, as it does when the thread ends.
         QCoreApplication::removePostedEvents(this);
@@ -1026,8 +1108,14 @@ public:
         // nothing more is to come for the sinks stopped before, and they can go.
         std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
         clock_.start();
-        sink_ = counted(new QAudioSink(device, format_), liveCounts().sinks);
+        device_ = device;
+        QAudioSink* sink = counted(new QAudioSink(device, format_), liveCounts().sinks);
+        sink_ = sink;
         sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+            if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
+                pump(); // lets go of the stream
+        });
         io_ = sink_->start();
         const int r = fromQtError(sink_->error());
         if (r != WaveResult::Ok || !io_) {
@@ -1042,6 +1130,7 @@ public:
         }
         for (QAudioSink* done : answered)
             done->deleteLater();
+        started_ = true;
         if (continuous_) {
             // Held up longer than half the buffer, the stream may have run dry.
             dryAfterMs_ = std::max<qint64>(1, format_.durationForBytes(int(sink_->bufferSize())) / 2000);
@@ -1066,9 +1155,11 @@ private:
     void pump()
     {
         const int frame = std::max(1, format_.bytesPerFrame());
-        if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-            // The sound server gave up on this stream: hand the blocks back unplayed rather
-            // than let them pile up.
+        if (!io_ || (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError)) {
+            // The stream failed (its device may be gone already): let go of it, and hand the
+            // blocks back unplayed rather than let them pile up until it runs again.
+            io_ = nullptr;
+            recovery_.fail([this] { restart(); });
             pending_.clear();
             while (!queue_->take(1 << 20).isEmpty()) {
             }
@@ -1174,6 +1265,25 @@ private:
 
     qint64 nowUs() const { return clock_.nsecsElapsed() / 1000; }
 
+    // The stream anew on the same sink, once the sound server answers after it failed.
+    void restart()
+    {
+        if (!recovery_.mayRestart(device_, [this] { restart(); }))
+            return;
+        QIODevice* io = sink_->start();
+        if (!io || sink_->state() == QAudio::StoppedState) {
+            recovery_.restartFailed(sink_->error(), [this] { restart(); });
+            return;
+        }
+        io_ = io;
+        recovery_.running();
+        clock_.start();
+        writtenUntilUs_ = 0;
+        quiet_ = true;
+        sincePump_.invalidate();
+        pump();
+    }
+
     std::shared_ptr<PlaybackQueue> queue_;
     QAudioFormat format_;
     bool continuous_ = false;
@@ -1183,7 +1293,11 @@ private:
     QElapsedTimer clock_;
     qint64 writtenUntilUs_ = 0; // when what was written runs out at the sound server, by clock_
     QAudioSink* sink_ = nullptr;
-    QIODevice* io_ = nullptr;
+    QAudioDevice device_;
+    // Qt's, freed by Qt when the stream fails.
+    QPointer<QIODevice> io_;
+    bool started_ = false;
+    StreamRecovery recovery_{this, true};
     int64_t limitUs_;
     QTimer timer_;
     QByteArray pending_;
@@ -1271,6 +1385,7 @@ public:
     ~QtInWorker() override
     {
         --liveCounts().workers;
+        running_ = false;
         // The source's stop runs the event loop: a stop queued by the device's reset must not
         // reach this worker half taken down (as when the thread ends with both still queued).
         QCoreApplication::removePostedEvents(this);
@@ -1283,8 +1398,13 @@ public:
 
     void create(const QAudioDevice& device)
     {
+        device_ = device;
         source_ = counted(new QAudioSource(device, format_), liveCounts().sources);
         source_->setBufferSize(format_.bytesForDuration(SourceBufferUs));
+        QObject::connect(source_, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::StoppedState && source_->error() != QAudio::NoError)
+                failed();
+        });
     }
 
     // Audio thread.
@@ -1294,36 +1414,81 @@ public:
             return g;
         io_ = source_->start();
         const int r = fromQtError(source_->error());
-        if (r != WaveResult::Ok || !io_)
+        if (r != WaveResult::Ok || !io_) {
+            io_ = nullptr;
             return r != WaveResult::Ok ? r : WaveResult::Error;
-        QObject::connect(io_, &QIODevice::readyRead, this, [this] { drain(); });
-        timer_.start();
+        }
+        running_ = true;
+        recovery_.running();
+        listen();
         return WaveResult::Ok;
     }
 
     void stop()
     {
-        timer_.stop();
-        if (io_)
-            QObject::disconnect(io_, nullptr, this, nullptr);
-        io_ = nullptr;
+        running_ = false;
+        letGo();
         source_->stop();
     }
 
 private:
+    void listen()
+    {
+        QObject::connect(io_, &QIODevice::readyRead, this, [this] { drain(); });
+        timer_.start();
+    }
+
+    void letGo()
+    {
+        timer_.stop();
+        if (io_)
+            QObject::disconnect(io_, nullptr, this, nullptr);
+        io_ = nullptr;
+    }
+
     void drain()
     {
-        if (!io_)
+        if (!io_) {
+            failed(); // Qt freed it: the stream failed
             return;
+        }
         const QByteArray data = io_->readAll();
         if (!data.isEmpty())
             queue_->deliver(data.constData(), size_t(data.size()));
     }
 
+    // The stream failed (the sound server went away): capture starts again once it answers.
+    // The owner's buffers wait meanwhile.
+    void failed()
+    {
+        if (!running_)
+            return;
+        letGo();
+        recovery_.fail([this] { restart(); });
+    }
+
+    void restart()
+    {
+        if (!running_ || !recovery_.mayRestart(device_, [this] { restart(); }))
+            return;
+        QIODevice* io = source_->start();
+        if (!io || source_->state() == QAudio::StoppedState) {
+            recovery_.restartFailed(source_->error(), [this] { restart(); });
+            return;
+        }
+        io_ = io;
+        recovery_.running();
+        listen();
+    }
+
     std::shared_ptr<CaptureQueue> queue_;
     QAudioFormat format_;
+    QAudioDevice device_;
     QAudioSource* source_ = nullptr;
-    QIODevice* io_ = nullptr;
+    // Qt's, freed by Qt when the stream fails.
+    QPointer<QIODevice> io_;
+    bool running_ = false;
+    StreamRecovery recovery_{this, false};
     QTimer timer_;
 };
 

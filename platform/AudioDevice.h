@@ -11,7 +11,10 @@
 //
 // No call here waits for the sound server much longer than a second: a query, an open or a
 // start it does not answer in time fails with NotAnswering (one while there is no sound
-// server, with NoServer), and whenSoundServerAnswers tells when to try again.
+// server, with NoServer), and whenSoundServerAnswers tells when to try again.  A device that is
+// open when the sound server goes away stays open for its owner: its stream starts again by
+// itself once a sound server answers (blocks written meanwhile are returned unplayed, capture
+// buffers wait).
 
 #include <QByteArray>
 #include <QObject>
