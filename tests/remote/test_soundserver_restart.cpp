@@ -3,7 +3,9 @@
 // server lives, its remote control link answers throughout, and its audio flows both ways again
 // by itself, judged by the sound at the sound server's devices: a tone the client sends is heard
 // on the sink's monitor, and a tone played into the sink reaches the client.  Once with an
-// audio session open across the restart, once with none open then.
+// audio session open across the restart, once with none open then.  And the remote client keys
+// its transmission while the sound server is stopped (SIGSTOP): the microphone reaches the
+// server once the sound server answers.
 //
 // Each case brings its own sound server and needs no shared one, so these run under
 // AddressSanitizer too, each in a process of its own (Qt connects to a sound server once a
@@ -256,3 +258,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
                                            RestartCase{"EndedWithNoSession", SIGTERM, false},
                                            RestartCase{"KilledWithNoSession", SIGKILL, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using SoundServerStall = OwnSoundServer<::testing::Test>;
+
+// The remote client keys its transmission (as MOX keys it) while the sound server is stopped:
+// the key returns without waiting for it, and once the sound server answers the microphone opens
+// by itself and its sound reaches the server, while the transmission stays keyed.
+TEST_F(SoundServerStall, ATransmissionKeyedMeanwhileSendsTheMicrophoneOnceItAnswers)
+{
+    QTcpServer listener;
+    const quint16 port = vxtest::ListenOnAudioPort(listener);
+    ASSERT_NE(port, 0);
+    TDMAudioClient client;
+    TCallbackForm router;
+    router.SetClientAudio(client.RAAudioIn(), client.RAAudioOut());
+    router.SetApplicationType(isRemoteClient);
+    client.RAAudioOut()->Codec().SetDeviceID(uint32_t(sink));
+    client.RAAudioIn()->Codec().SetDeviceID(uint32_t(mic));
+    client.RAAudioIn()->Codec().SetBufferLength(20);
+    client.SetHost("127.0.0.1");
+    client.SetAudioPort(port);
+    client.SetUsername("W1AW");
+    client.SetPassword("secret");
+    int codecReplies = 0;
+    client.RAClient()->OnCodecChange = [&] { ++codecReplies; };
+    client.Connect();
+    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    vxtest::AudioPeer server(listener.nextPendingConnection());
+    ASSERT_TRUE(server.WaitBlocks(1)); // the login
+    server.Command("REMAUD||C:PCM8||M:1||B:8||");
+    ASSERT_TRUE(waitUntil([&] { return codecReplies == 1; }));
+    vxtest::TonePlayer voice(SinkTone);
+    ASSERT_TRUE(voice.Start(QStringLiteral("vxprivate")));
+
+    {
+        vxtest::StoppedFor stall(sound.Pid(), 4000);
+        ASSERT_TRUE(stall.Stopped());
+        client.RAClient()->SetTransmit(true);
+        EXPECT_TRUE(stall.Stopped()) << "keying waited for the sound server";
+        EXPECT_FALSE(client.RAClient()->Transmit());
+        ASSERT_TRUE(waitUntil([&] { return !stall.Stopped(); }, 10000));
+    }
+    const qsizetype before = server.AudioBytes().size();
+    ASSERT_TRUE(waitUntil([&] { return client.RAClient()->Transmit(); }, 10000)) << "the microphone did not open";
+    double heard = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        heard = vxtest::ToneAmplitude(vxtest::SamplesOfPCM8(server.AudioBytes().mid(before)), SinkTone, 8000);
+        return heard > Heard;
+    }, 10000)) << "the microphone's tone at the server: " << heard;
+    EXPECT_TRUE(client.RAClient()->Transmit());
+    client.Close();
+}
