@@ -248,8 +248,10 @@ TEST_P(SoundServerRestart, TheServerLivesAndItsAudioFlowsBothWaysAgain)
     EXPECT_TRUE(states.contains(vx::WaveResult::NoServer)) << "states: " << states.size();
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.last(), vx::WaveResult::Ok);
+    // Opens tried while the new server was not yet answering failed with that reason.
     for (const QString& f : failures)
-        EXPECT_TRUE(f.endsWith(WaveErrorText(vx::WaveResult::NoServer))) << f.toStdString();
+        EXPECT_TRUE(f.endsWith(WaveErrorText(vx::WaveResult::NoServer)) || f.endsWith(WaveErrorText(vx::WaveResult::NotAnswering)))
+            << f.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
