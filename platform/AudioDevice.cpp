@@ -1014,18 +1014,17 @@ public:
         , output_(output)
     {
     }
-    bool failed() const { return failed_; }
-    // The stream failed: true the first time, when the worker must let go of it.  restart is
-    // called, later, until it returns true.
+    // The stream failed (the worker has let go of it): restart is called once a sound server
+    // answers, and again later for as long as it cannot start the stream yet.  Only the first
+    // call of a failure counts.
     template <typename Restart>
-    bool fail(Restart restart)
+    void fail(Restart restart)
     {
-        if (std::exchange(failed_, true))
-            return false;
-        retryWhenServerAnswers(std::move(restart));
-        return true;
+        if (!std::exchange(failed_, true))
+            retryWhenServerAnswers(std::move(restart));
     }
-    // Whether a restart may ask Qt for the stream now; if not, it is tried again later.
+    // Whether a restart may ask Qt for the stream now; if not, it is tried again later.  A
+    // restart that asked and failed calls restartFailed; one that started calls running.
     template <typename Restart>
     bool mayRestart(const QAudioDevice& device, Restart restart)
     {
