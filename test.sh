@@ -19,6 +19,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The logbook's writer and loader threads once more under ThreadSanitizer.
 ./scripts/test-tsan.sh
 
-# Every test that needs no sound server once more under AddressSanitizer and
+# Every test that needs no shared sound server once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 ./scripts/test-asan.sh

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
@@ -431,6 +432,7 @@ struct MemoryState {
     std::map<uint32_t, int> startResults;
     std::map<std::pair<bool, uint32_t>, int> attempts;
     bool answering = true;
+    int state = WaveResult::Ok; // as reported to onSoundServerState
 };
 
 MemoryState& memory()
@@ -655,6 +657,8 @@ struct AudioThread {
     int overdue = 0;      // jobs still running, or waiting to run, past their caller's wait
     bool holding = false; // a hold is on its way or running
     QStringList inputNames, outputNames; // as the server gave them last
+    std::mutex noteLock;        // one report at a time, so they go out in order
+    int reported = WaveResult::Ok; // under noteLock
     // Audio thread only:
     bool checkPending = false;
 
@@ -703,6 +707,10 @@ struct AudioThread {
             return WaveResult::NoServer;
         const bool stalled = watch && watch->stalled();
         std::lock_guard lock(m);
+        // A set-up still in Qt's hands when the server went away never comes back: Qt waits for
+        // its stream for ever, and this thread with it.
+        if (!serverUp && overdue > 0)
+            return WaveResult::Stuck;
         if (!serverUp)
             return WaveResult::NoServer;
         if (stalled || overdue > 0)
@@ -710,17 +718,32 @@ struct AudioThread {
         return WaveResult::Ok;
     }
 
+    // Any thread, no lock held: tells those who follow the sound server's state of a change.
+    void noteState()
+    {
+        std::lock_guard lock(noteLock);
+        if (quitting)
+            return;
+        const int state = failure();
+        if (std::exchange(reported, state) != state)
+            Q_EMIT answeringNotice().stateChanged(state);
+    }
+
     // Any thread, no lock held.
     void announce()
     {
+        noteState();
         if (!quitting && failure() == WaveResult::Ok)
             Q_EMIT answeringNotice().answering();
     }
 
     void overdueBegin()
     {
-        std::lock_guard lock(m);
-        ++overdue;
+        {
+            std::lock_guard lock(m);
+            ++overdue;
+        }
+        noteState();
     }
     void overdueEnd()
     {
@@ -736,11 +759,13 @@ struct AudioThread {
     {
         if (quitting)
             return;
-        std::lock_guard lock(m);
-        serverUp = false;
-        if (std::exchange(holding, true))
-            return;
-        QMetaObject::invokeMethod(context, [this] { holdUntilServerBack(); }, Qt::QueuedConnection);
+        {
+            std::lock_guard lock(m);
+            serverUp = false;
+            if (!std::exchange(holding, true))
+                QMetaObject::invokeMethod(context, [this] { holdUntilServerBack(); }, Qt::QueuedConnection);
+        }
+        noteState();
     }
 
     // Audio thread: see above.  Nothing else runs here meanwhile; callers fail at once.
@@ -775,7 +800,10 @@ struct AudioThread {
         }
         if (up) {
             announce();
-        } else if (!std::exchange(checkPending, true)) {
+            return;
+        }
+        noteState();
+        if (!std::exchange(checkPending, true)) {
             QTimer::singleShot(ServerCheckMs, context, [this] {
                 checkPending = false;
                 checkQt();
@@ -790,6 +818,7 @@ struct AudioThread {
             std::lock_guard lock(m);
             serverUp = false;
         }
+        noteState();
         checkQt();
     }
 
@@ -807,9 +836,15 @@ struct AudioThread {
             return WaveResult::Ok;
         if (watch->stalled())
             return WaveResult::NotAnswering; // its last request is still unanswered
-        if (!watch->connected() && !watch->waitConnected(ServerProbeMs))
+        if (!watch->connected() && !watch->waitConnected(ServerProbeMs)) {
+            noteState();
             return watch->stalled() ? WaveResult::NotAnswering : WaveResult::NoServer;
-        return watch->answers(ServerProbeMs) ? WaveResult::Ok : WaveResult::NotAnswering;
+        }
+        if (!watch->answers(ServerProbeMs)) {
+            noteState();
+            return WaveResult::NotAnswering;
+        }
+        return WaveResult::Ok;
     }
 };
 
@@ -954,6 +989,85 @@ constexpr int SourceBufferUs = 10000;
 constexpr int PumpIntervalMs = 5;
 // Keyed sound: with less than this left at the sound server a stream counts as running dry.
 constexpr qint64 DryMarginUs = 5000;
+// A stream that failed is started again this long after the sound server answers, or looked at
+// again after this while its device is not offered.
+constexpr int RestartDelayMs = ServerCheckMs;
+constexpr int DeviceMissingRetryMs = 1000;
+
+// Audio thread: whether the sound server offers the device a stream was made for.  Qt waits for
+// ever for a stream to a device the server does not have.
+bool deviceOffered(bool output, const QAudioDevice& device)
+{
+    const QList<QAudioDevice> list = output ? QMediaDevices::audioOutputs() : QMediaDevices::audioInputs();
+    return std::any_of(list.begin(), list.end(), [&](const QAudioDevice& d) { return d.id() == device.id(); });
+}
+
+// A stream of a device that is open for its owner fails when the sound server goes away: Qt
+// then frees the device it handed out for the stream (on its connection's failure, in the audio
+// thread's event loop, possibly inside another sink's or source's destructor).  A worker lets go
+// of it at once, by Qt's word (the stream stopped with an error) or on seeing it gone, and
+// starts the stream again once a sound server answers.  Audio thread only.
+class StreamRecovery {
+public:
+    explicit StreamRecovery(QObject* worker, bool output)
+        : worker_(worker)
+        , output_(output)
+    {
+    }
+    // The stream failed (the worker has let go of it): restart is called once a sound server
+    // answers, and again later for as long as it cannot start the stream yet.  Only the first
+    // call of a failure counts.
+    template <typename Restart>
+    void fail(Restart restart)
+    {
+        if (!std::exchange(failed_, true))
+            retryWhenServerAnswers(std::move(restart));
+    }
+    // Whether a restart may ask Qt for the stream now; if not, it is tried again later.  A
+    // restart that asked and failed calls restartFailed; one that started calls running.
+    template <typename Restart>
+    bool mayRestart(const QAudioDevice& device, Restart restart)
+    {
+        if (!failed_)
+            return false;
+        if (audioThread().gate() != WaveResult::Ok) {
+            retryWhenServerAnswers(std::move(restart));
+            return false;
+        }
+        if (!deviceOffered(output_, device)) {
+            QTimer::singleShot(DeviceMissingRetryMs, worker_, [this, restart] { retry(restart); });
+            return false;
+        }
+        return true;
+    }
+    template <typename Restart>
+    void restartFailed(QAudio::Error error, Restart restart)
+    {
+        fromQtError(error); // notes that Qt has no connection, when that is why
+        retryWhenServerAnswers(std::move(restart));
+    }
+    void running() { failed_ = false; }
+
+private:
+    template <typename Restart>
+    void retryWhenServerAnswers(Restart restart)
+    {
+        // A little after the answer: Qt may need a moment to connect again.
+        whenSoundServerAnswers(worker_, [this, restart] {
+            QTimer::singleShot(RestartDelayMs, worker_, [this, restart] { retry(restart); });
+        });
+    }
+    template <typename Restart>
+    void retry(Restart restart)
+    {
+        if (failed_)
+            restart();
+    }
+
+    QObject* worker_;
+    bool output_;
+    bool failed_ = false;
+};
 
 class QtOutWorker final : public QObject {
 public:
@@ -971,6 +1085,7 @@ public:
     ~QtOutWorker() override
     {
         --liveCounts().workers;
+        started_ = false;
         // The sink's stop may run the event loop: a call queued for this worker (from a
         // device's reset) must not reach it half taken down, as it does when the thread ends.
         QCoreApplication::removePostedEvents(this);
@@ -992,8 +1107,14 @@ public:
         // nothing more is to come for the sinks stopped before, and they can go.
         std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
         clock_.start();
-        sink_ = counted(new QAudioSink(device, format_), liveCounts().sinks);
+        device_ = device;
+        QAudioSink* sink = counted(new QAudioSink(device, format_), liveCounts().sinks);
+        sink_ = sink;
         sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+            if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
+                pump(); // lets go of the stream
+        });
         io_ = sink_->start();
         const int r = fromQtError(sink_->error());
         if (r != WaveResult::Ok || !io_) {
@@ -1008,6 +1129,7 @@ public:
         }
         for (QAudioSink* done : answered)
             done->deleteLater();
+        started_ = true;
         if (continuous_) {
             // Held up longer than half the buffer, the stream may have run dry.
             dryAfterMs_ = std::max<qint64>(1, format_.durationForBytes(int(sink_->bufferSize())) / 2000);
@@ -1032,9 +1154,11 @@ private:
     void pump()
     {
         const int frame = std::max(1, format_.bytesPerFrame());
-        if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-            // The sound server gave up on this stream: hand the blocks back unplayed rather
-            // than let them pile up.
+        if (!io_ || (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError)) {
+            // The stream failed (its device may be gone already): let go of it, and hand the
+            // blocks back unplayed rather than let them pile up until it runs again.
+            io_ = nullptr;
+            recovery_.fail([this] { restart(); });
             pending_.clear();
             while (!queue_->take(1 << 20).isEmpty()) {
             }
@@ -1140,6 +1264,25 @@ private:
 
     qint64 nowUs() const { return clock_.nsecsElapsed() / 1000; }
 
+    // The stream anew on the same sink, once the sound server answers after it failed.
+    void restart()
+    {
+        if (!recovery_.mayRestart(device_, [this] { restart(); }))
+            return;
+        QIODevice* io = sink_->start();
+        if (!io || sink_->state() == QAudio::StoppedState) {
+            recovery_.restartFailed(sink_->error(), [this] { restart(); });
+            return;
+        }
+        io_ = io;
+        recovery_.running();
+        clock_.start();
+        writtenUntilUs_ = 0;
+        quiet_ = true;
+        sincePump_.invalidate();
+        pump();
+    }
+
     std::shared_ptr<PlaybackQueue> queue_;
     QAudioFormat format_;
     bool continuous_ = false;
@@ -1149,7 +1292,11 @@ private:
     QElapsedTimer clock_;
     qint64 writtenUntilUs_ = 0; // when what was written runs out at the sound server, by clock_
     QAudioSink* sink_ = nullptr;
-    QIODevice* io_ = nullptr;
+    QAudioDevice device_;
+    // Qt's, freed by Qt when the stream fails.
+    QPointer<QIODevice> io_;
+    bool started_ = false;
+    StreamRecovery recovery_{this, true};
     int64_t limitUs_;
     QTimer timer_;
     QByteArray pending_;
@@ -1237,6 +1384,7 @@ public:
     ~QtInWorker() override
     {
         --liveCounts().workers;
+        running_ = false;
         // The source's stop runs the event loop: a stop queued by the device's reset must not
         // reach this worker half taken down (as when the thread ends with both still queued).
         QCoreApplication::removePostedEvents(this);
@@ -1249,8 +1397,13 @@ public:
 
     void create(const QAudioDevice& device)
     {
+        device_ = device;
         source_ = counted(new QAudioSource(device, format_), liveCounts().sources);
         source_->setBufferSize(format_.bytesForDuration(SourceBufferUs));
+        QObject::connect(source_, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::StoppedState && source_->error() != QAudio::NoError)
+                failed();
+        });
     }
 
     // Audio thread.
@@ -1260,36 +1413,81 @@ public:
             return g;
         io_ = source_->start();
         const int r = fromQtError(source_->error());
-        if (r != WaveResult::Ok || !io_)
+        if (r != WaveResult::Ok || !io_) {
+            io_ = nullptr;
             return r != WaveResult::Ok ? r : WaveResult::Error;
-        QObject::connect(io_, &QIODevice::readyRead, this, [this] { drain(); });
-        timer_.start();
+        }
+        running_ = true;
+        recovery_.running();
+        listen();
         return WaveResult::Ok;
     }
 
     void stop()
     {
-        timer_.stop();
-        if (io_)
-            QObject::disconnect(io_, nullptr, this, nullptr);
-        io_ = nullptr;
+        running_ = false;
+        letGo();
         source_->stop();
     }
 
 private:
+    void listen()
+    {
+        QObject::connect(io_, &QIODevice::readyRead, this, [this] { drain(); });
+        timer_.start();
+    }
+
+    void letGo()
+    {
+        timer_.stop();
+        if (io_)
+            QObject::disconnect(io_, nullptr, this, nullptr);
+        io_ = nullptr;
+    }
+
     void drain()
     {
-        if (!io_)
+        if (!io_) {
+            failed(); // Qt freed it: the stream failed
             return;
+        }
         const QByteArray data = io_->readAll();
         if (!data.isEmpty())
             queue_->deliver(data.constData(), size_t(data.size()));
     }
 
+    // The stream failed (the sound server went away): capture starts again once it answers.
+    // The owner's buffers wait meanwhile.
+    void failed()
+    {
+        if (!running_)
+            return;
+        letGo();
+        recovery_.fail([this] { restart(); });
+    }
+
+    void restart()
+    {
+        if (!running_ || !recovery_.mayRestart(device_, [this] { restart(); }))
+            return;
+        QIODevice* io = source_->start();
+        if (!io || source_->state() == QAudio::StoppedState) {
+            recovery_.restartFailed(source_->error(), [this] { restart(); });
+            return;
+        }
+        io_ = io;
+        recovery_.running();
+        listen();
+    }
+
     std::shared_ptr<CaptureQueue> queue_;
     QAudioFormat format_;
+    QAudioDevice device_;
     QAudioSource* source_ = nullptr;
-    QIODevice* io_ = nullptr;
+    // Qt's, freed by Qt when the stream fails.
+    QPointer<QIODevice> io_;
+    bool running_ = false;
+    StreamRecovery recovery_{this, false};
     QTimer timer_;
 };
 
@@ -1572,6 +1770,14 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
         QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
 }
 
+void onSoundServerState(QObject* context, std::function<void(int state)> f)
+{
+    if (!context || !f)
+        return;
+    QObject::connect(&answeringNotice(), &SoundServerNotice::stateChanged, context, [f = std::move(f)](int state) { f(state); },
+                     Qt::QueuedConnection);
+}
+
 int64_t waveClockUs()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -1603,6 +1809,7 @@ void MemoryAudio::use(bool on)
     memory().startResults.clear();
     memory().attempts.clear();
     memory().answering = true;
+    memory().state = WaveResult::Ok;
 }
 
 bool MemoryAudio::inUse()
@@ -1639,11 +1846,20 @@ void MemoryAudio::setStartResult(uint32_t deviceId, int result)
 
 void MemoryAudio::setSoundServerAnswering(bool on)
 {
+    setSoundServerState(on ? WaveResult::Ok : WaveResult::NotAnswering);
+}
+
+void MemoryAudio::setSoundServerState(int state)
+{
+    bool changed = false;
     {
         std::lock_guard lock(memory().m);
-        memory().answering = on;
+        memory().answering = state == WaveResult::Ok;
+        changed = std::exchange(memory().state, state) != state;
     }
-    if (on)
+    if (changed)
+        Q_EMIT answeringNotice().stateChanged(state);
+    if (state == WaveResult::Ok)
         Q_EMIT answeringNotice().answering();
 }
 

@@ -11,7 +11,10 @@
 //
 // No call here waits for the sound server much longer than a second: a query, an open or a
 // start it does not answer in time fails with NotAnswering (one while there is no sound
-// server, with NoServer), and whenSoundServerAnswers tells when to try again.
+// server, with NoServer), and whenSoundServerAnswers tells when to try again.  A device that is
+// open when the sound server goes away stays open for its owner: its stream starts again by
+// itself once a sound server answers (blocks written meanwhile are returned unplayed, capture
+// buffers wait).
 
 #include <QByteArray>
 #include <QObject>
@@ -55,6 +58,9 @@ constexpr int BadFormat = 32;
 // second), or there is no sound server.
 constexpr int NotAnswering = 0x1000;
 constexpr int NoServer = 0x1001;
+// The sound server went away while a device was being set up and Qt's sound layer waits for it
+// for ever: no device works until the program is started again.
+constexpr int Stuck = 0x1002;
 } // namespace WaveResult
 
 // A tone in a block of keyed sound, in frames from the block's start.
@@ -185,6 +191,12 @@ QStringList waveOutDeviceNames();
 // with NotAnswering or NoServer).  Nothing when context is gone by then.
 void whenSoundServerAnswers(QObject* context, std::function<void()> f);
 
+// Calls f on context's thread, which must be the calling thread, each time the sound server's
+// state as the audio layer sees it changes, until context is gone: WaveResult::Ok when it
+// answers again, otherwise why device calls fail from now on (NotAnswering, NoServer, Stuck).
+// Changes are seen once sound has been used in the process.
+void onSoundServerState(QObject* context, std::function<void(int state)> f);
+
 // For tests: the audio thread that feeds the sound server sleeps for ms, as on a machine too
 // busy to run it; returns at once.
 void holdAudioThread(int ms);
@@ -247,8 +259,10 @@ public:
     // How often a device of that index was tried (its format queried) since use(true).
     static int attempts(bool output, uint32_t deviceId);
     // Whether the sound server answers, for whenSoundServerAnswers (true after use()); true
-    // calls those waiting.
+    // calls those waiting.  Reported to onSoundServerState as Ok or NotAnswering.
     static void setSoundServerAnswering(bool on);
+    // The same with the reason reported to onSoundServerState (Ok: it answers).
+    static void setSoundServerState(int state);
 };
 
 } // namespace vx

@@ -77,6 +77,8 @@ public:
     using QObject::QObject;
 Q_SIGNALS:
     void answering();
+    // The sound server's state as the audio layer sees it changed (a WaveResult code).
+    void stateChanged(int state);
 };
 
 } // namespace vx

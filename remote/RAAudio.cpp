@@ -38,6 +38,8 @@ QString WaveErrorText(int Code)
         return QStringLiteral("The sound server does not answer.");
     case vx::WaveResult::NoServer:
         return QStringLiteral("No sound server is running.");
+    case vx::WaveResult::Stuck:
+        return QStringLiteral("The sound server went away during an open; sound returns once the program is started again.");
     default:
         return QStringLiteral("Unknown error raised (code #%1)").arg(Code);
     }
@@ -349,7 +351,8 @@ void TRAAudio::Open()
 
 void TRAAudio::WaitForSoundServer(int Error)
 {
-    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer) || FWaitingForServer)
+    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer && Error != vx::WaveResult::Stuck)
+        || FWaitingForServer)
         return;
     FWaitingForServer = true;
     vx::whenSoundServerAnswers(this, [this] {

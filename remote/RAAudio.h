@@ -147,6 +147,9 @@ public:
     // True after an open failed, until the direction is closed, or until the sound server
     // answers again when the failure was that it did not: further opens do nothing.
     bool OpenFailed() const { return FOpenFailed; }
+    // An open failed because the sound server did not answer (or was not there), and it has not
+    // answered since: OnSoundServerBack follows when it does.
+    bool WaitingForSoundServer() const { return FWaitingForServer; }
 
     TActiveEvent OnActive;
     TAudioDataEvent OnAudioData;

@@ -8,6 +8,7 @@
 
 #include <QTcpSocket>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -264,8 +265,10 @@ TRAClient::~TRAClient()
     // Nothing is reported from a component that is going away.
     FRAClientNetwork->OnConnectionStatus = nullptr;
     FRAClientNetwork->OnMessage = nullptr;
-    if (FAudioInput)
+    if (FAudioInput) {
         FAudioInput->OnAudioData = nullptr;
+        FAudioInput->OnSoundServerBack = nullptr;
+    }
     if (FAudioOutput)
         FAudioOutput->OnSoundServerBack = nullptr;
 }
@@ -288,11 +291,22 @@ void TRAClient::SetAudioOutVolume(float Value)
 
 void TRAClient::SetAudioInput(TRAAudio* Value)
 {
-    if (FAudioInput && FAudioInput != Value)
+    if (FAudioInput && FAudioInput != Value) {
         FAudioInput->OnAudioData = nullptr;
+        FAudioInput->OnSoundServerBack = nullptr;
+    }
+    FMicrophoneWaiting = false;
     FAudioInput = Value;
-    if (Value)
-        Value->OnAudioData = [this](void* Buffer, uint32_t Size) { DoCapture(Buffer, Size); };
+    if (!Value)
+        return;
+    Value->OnAudioData = [this](void* Buffer, uint32_t Size) { DoCapture(Buffer, Size); };
+    // MOX held through a sound-server hiccup: the operator is still talking.
+    Value->OnSoundServerBack = [this] {
+        if (!std::exchange(FMicrophoneWaiting, false) || FTransmit)
+            return;
+        if (Connected() && FTransmitEnabled)
+            SetTransmit(true);
+    };
 }
 
 void TRAClient::SetAudioOutput(TRAAudio* Value)
@@ -436,6 +450,8 @@ void TRAClient::DoCapture(void* Buffer, uint32_t Size)
 
 void TRAClient::SetTransmit(bool Value)
 {
+    // Whatever is asked now replaces a transmission that waits for the sound server.
+    FMicrophoneWaiting = false;
     if (Value == FTransmit)
         return;
     bool value = Value;
@@ -449,7 +465,9 @@ void TRAClient::SetTransmit(bool Value)
         if (value && !FAudioInput->Active()) {
             FTransmit = false;
             keyed = false;
-            // The next transmission tries the microphone again.
+            // The next transmission tries the microphone again, and so does the sound server's
+            // answer when that is what it lacked.
+            FMicrophoneWaiting = FAudioInput->WaitingForSoundServer();
             FAudioInput->SetActive(false);
         }
     } else {

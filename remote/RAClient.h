@@ -107,7 +107,9 @@ public:
     QString Password() const { return FPassword; }
     void SetPassword(const QString& Value) { FPassword = Value; }
     TRAAudio* AudioInput() const { return FAudioInput; }
-    // Routes the microphone's blocks to the sender.
+    // Routes the microphone's blocks to the sender.  A transmission whose microphone could not
+    // be opened for want of the sound server starts once the server answers, while it is still
+    // asked for (Transmit not set false meanwhile) and the link is up.
     void SetAudioInput(TRAAudio* Value);
     TRAAudio* AudioOutput() const { return FAudioOutput; }
     // Received audio is played again once the sound server answers, when the output's open
@@ -199,6 +201,8 @@ private:
     uint32_t FFFTBufferSize = 1024;
     // The server's last notice; shown for the disconnection that follows it.
     QString FDisconnectReason;
+    // Transmit was asked for and the microphone waits for the sound server.
+    bool FMicrophoneWaiting = false;
 
     uint32_t FReceived = 0;
     uint32_t FTransmitted = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds every test executable that needs no sound server with AddressSanitizer and
+# Builds every test executable that needs no shared sound server with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/) and runs all their tests, each test program as one
-# process (start-up under the sanitizer costs more than most tests); any report fails the run.
-# test.sh runs it after the ThreadSanitizer pass.
+# process (start-up under the sanitizer costs more than most tests), except those whose tests
+# must each have a process of their own (the ones that bring a sound server of their own); any
+# report fails the run.  test.sh runs it after the ThreadSanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build-asan/build.ninja ]; then

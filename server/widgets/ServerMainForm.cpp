@@ -14,6 +14,7 @@
 #include "keying/DMDVK.h"
 #include "keying/DMRTTY.h"
 #include "keying/MMTTYInterface.h"
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/MessageBus.h"
 #include "platform/SerialPort.h"
@@ -21,6 +22,7 @@
 #include "remote/DMAudioServer.h"
 #include "remote/DMServer.h"
 #include "remote/IPCServer.h"
+#include "remote/RAAudio.h"
 #include "server/ServerEventLog.h"
 #include "client/DataModules.h"
 #include "server/widgets/ServerArt.h"
@@ -390,6 +392,13 @@ void TServerMainForm::HookEvents()
     };
     FModules.AudioServer()->RAServer()->OnException = audioFailed;
     FModules.AudioServer()->RAAudioOut()->OnException = audioFailed;
+    // So is the sound server going away or stopping to answer, and its coming back, whether or
+    // not a device was being opened just then.
+    vx::onSoundServerState(this, [this](int state) {
+        if (FModules.Server()->LogFile() && LogFileOpen())
+            WriteLogFile(QStringLiteral("Sound Server"), QString(),
+                         state == vx::WaveResult::Ok ? QStringLiteral("The sound server answers again.") : WaveErrorText(state));
+    });
     FModules.RTTY()->OnConnected = [this](bool connected) {
         MMTTYShape->SetBrushColor(connected ? Green : Grey);
         MMTTYCheckBox->setChecked(connected); // not a click: the engine is not told again

@@ -120,6 +120,37 @@ TEST_F(RemoteAudioRig, MOXAndVOXKeyRemoteAudioOnlyInPhoneWithTheirOption)
     EXPECT_TRUE(Link()->ChannelRight());
 }
 
+// MOX pressed while the sound server does not answer: the microphone's audio reaches the server
+// once the sound server answers, while MOX stays keyed.
+TEST_F(RemoteAudioRig, MOXKeyedWhileTheSoundServerDoesNotAnswerSendsOnceItDoes)
+{
+    StoreClient(FT2000, false);
+    CreateAndStart();
+    Form->DoClientConnection(conConnected, QString());
+    Modules->AudioClient()->Connect();
+    ASSERT_TRUE(AcceptAudio());
+    Modules->AudioClient()->SetTransmitOnMOX(true);
+    Form->DoModeChange(mtPhone);
+    Peer->Clear();
+
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::NotAnswering);
+    Form->DoMOXChange(true);
+    EXPECT_FALSE(Link()->Transmit());
+    EXPECT_FALSE(Form->TransmitButton->Down());
+
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::Ok);
+    vx::MemoryAudio::setSoundServerAnswering(true);
+    ASSERT_TRUE(vxtest::waitUntil([&] { return Link()->Transmit(); }));
+    EXPECT_TRUE(Form->TransmitButton->Down());
+    ASSERT_TRUE(vx::MemoryAudio::input(0));
+    vx::MemoryAudio::input(0)->feed(QByteArray(80, 'm'));
+    ASSERT_TRUE(Peer->WaitBlocks(1));
+    EXPECT_EQ(Peer->AudioBlocks(), QList<QByteArray>{QByteArray(80, 'm')});
+    Form->DoMOXChange(false);
+    EXPECT_FALSE(Link()->Transmit());
+}
+
 TEST_F(RemoteAudioRig, TheRemoteLinkPaintsItsLampAndConnectsTheAudio)
 {
     UseRadio(FT950);

@@ -127,12 +127,18 @@ public:
     }
 
     // Ends it as a crash would: no goodbye to its clients.
-    void Kill()
+    void Kill() { End(SIGKILL); }
+    // Ends it with a signal (SIGTERM: it says goodbye to its clients, as at a sound-system
+    // restart) and waits until it is gone.
+    void End(int signal)
     {
         if (FDaemon.state() == QProcess::NotRunning)
             return;
-        FDaemon.kill();
-        FDaemon.waitForFinished(5000);
+        ::kill(pid_t(FDaemon.processId()), signal);
+        if (!FDaemon.waitForFinished(5000)) {
+            FDaemon.kill();
+            FDaemon.waitForFinished(5000);
+        }
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "core/ApplicationRole.h"
 #include "core/DMRadio.h"
 #include "core/MicroHamInterface.h"
+#include "platform/SerialPort.h"
 #include "remote/CallbackForm.h"
 #include "remote/DMAudioServer.h"
 #include "remote/DMServer.h"

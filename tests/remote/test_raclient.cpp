@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 using vxtest::AudioPeer;
@@ -225,6 +226,55 @@ TEST_F(RAClientTest, AMicrophoneThatDoesNotOpenKeysNothingAndIsTriedAgain)
     ASSERT_TRUE(peer->WaitBlocks(1));
     // Only the second attempt keyed the transmitter.
     EXPECT_EQ(peer->Controls(), QStringList{"REMAUD||P:1||"});
+}
+
+// A transmission asked for while the sound server does not answer (MOX held through a hiccup)
+// starts once the server answers: the microphone opens, the transmitter is keyed and the audio
+// sent.  One released, disabled or left without its link meanwhile stays off.
+TEST_F(RAClientTest, ATransmissionAskedForWhileTheSoundServerDoesNotAnswerStartsOnceItDoes)
+{
+    auto peer = Connected();
+    client->SetUsePTT(true);
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"kept asked for", [] {}, true},
+        {"released", [&] { client->SetTransmit(false); }, false},
+        {"disabled", [&] { client->SetTransmitEnabled(false); }, false},
+        {"link gone", [&] { client->Disconnect(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->SetTransmitEnabled(true);
+        peer->Clear();
+        transmitting.clear();
+        vx::MemoryAudio::setSoundServerAnswering(false);
+        vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::NotAnswering);
+        client->SetTransmit(true);
+        EXPECT_FALSE(client->Transmit());
+        EXPECT_EQ(transmitting, QList<bool>{false});
+        c.meanwhile();
+        vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::Ok);
+        vx::MemoryAudio::setSoundServerAnswering(true);
+        if (!c.starts) {
+            vxtest::spin(50);
+            EXPECT_FALSE(client->Transmit());
+            EXPECT_FALSE(microphone());
+            EXPECT_FALSE(peer->Controls().contains("REMAUD||P:1||"));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return client->Transmit(); }));
+        EXPECT_EQ(transmitting, (QList<bool>{false, true}));
+        ASSERT_TRUE(microphone());
+        microphone()->feed(QByteArray(80, 'm'));
+        ASSERT_TRUE(peer->WaitBlocks(2));
+        EXPECT_EQ(peer->Controls(), QStringList{"REMAUD||P:1||"});
+        EXPECT_EQ(peer->AudioBlocks(), QList<QByteArray>{QByteArray(80, 'm')});
+        client->SetTransmit(false);
+    }
 }
 
 TEST_F(RAClientTest, WithoutPlaybackOnTXReceivedAudioIsNotPlayedButTheEchoStillMeasures)

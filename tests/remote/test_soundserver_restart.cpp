@@ -1,0 +1,313 @@
+// A sound server of the test's own is ended (SIGTERM, or SIGKILL as a crash) and a new one
+// started in its place, under VornixServer's remote control server and audio server: the
+// server lives, its remote control link answers throughout, and its audio flows both ways again
+// by itself, judged by the sound at the sound server's devices: a tone the client sends is heard
+// on the sink's monitor, and a tone played into the sink reaches the client.  Once with an
+// audio session open across the restart, once with none open then.  And the remote client keys
+// its transmission while the sound server is stopped (SIGSTOP): the microphone reaches the
+// server once the sound server answers.
+//
+// Each case brings its own sound server and needs no shared one, so these run under
+// AddressSanitizer too, each in a process of its own (Qt connects to a sound server once a
+// process): a device of Qt's used after its stream failed shows there.
+#include "PulseTest.h"
+#include "core/DMApplication.h"
+#include "remote/CallbackForm.h"
+#include "remote/DMAudioClient.h"
+#include "remote/DMAudioServer.h"
+#include "remote/RAAudio.h"
+#include "remote/RAClient.h"
+#include "tests/remote/AudioDoubles.h"
+#include "tests/remote/LinkDoubles.h"
+#include "tests/remote/ServerRig.h"
+#include "tests/remote/SoundCheck.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+using vxtest::waitUntil;
+
+namespace {
+
+// The client sends 700 Hz; 1100 Hz is played into the sink beside the server.
+constexpr double ClientTone = 700;
+constexpr double SinkTone = 1100;
+constexpr double Heard = 3000; // amplitude of a tone that is there (the tones have 12000 and more)
+
+struct RestartCase {
+    const char* name;
+    int signal;
+    bool sessionOpen; // an audio session is open while the sound server is ended and restarted
+};
+void PrintTo(const RestartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A client of the remote control link that sends a heartbeat every 250 ms without waiting for
+// it, and notes how long each took to come back.
+class Heartbeat {
+public:
+    explicit Heartbeat(LinePeer& link)
+        : FLink(link)
+    {
+    }
+    void Pump()
+    {
+        if (FOutstanding.isEmpty()) {
+            if (FSince.isValid() && FSince.elapsed() < 250)
+                return;
+            FOutstanding = QStringLiteral("PI:20240101-1200%1;").arg(++FBeats, 6, 10, QLatin1Char('0'));
+            FLink.Send(FOutstanding);
+            FSince.start();
+            return;
+        }
+        const QStringList lines = FLink.Lines();
+        if (lines.mid(FSeen).contains(FOutstanding)) {
+            FSeen = int(lines.size());
+            FLongestMs = std::max(FLongestMs, FSince.elapsed());
+            FOutstanding.clear();
+            FSince.start();
+        }
+    }
+    // The longest round trip so far, one still outstanding counted with its time so far.
+    qint64 LongestMs() const { return std::max(FLongestMs, FOutstanding.isEmpty() ? 0 : FSince.elapsed()); }
+    int Beats() const { return FBeats; }
+
+private:
+    LinePeer& FLink;
+    QString FOutstanding;
+    QElapsedTimer FSince;
+    int FBeats = 0;
+    int FSeen = 0;
+    qint64 FLongestMs = 0;
+};
+
+// A sound server of the test's own with a sink and a microphone (its monitor), the process
+// pointed at it, and the settings store.
+template <typename Base>
+class OwnSoundServer : public Base {
+protected:
+    void SetUp() override
+    {
+        VX_REQUIRE_PULSEAUDIO();
+        if (!vxtest::SoundClientsInstalled())
+            GTEST_SKIP() << "pacat and parec are needed to play and hear at the sound server's devices";
+        if (!FirstToUseSound())
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
+        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+        pointAt.emplace(sound.Address());
+        vx::MemoryAudio::use(false);
+        sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
+        mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+        if (sink < 0 || mic < 0)
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                            "run this test on its own";
+        QFile::remove(TDMApplication::SettingsFileName());
+        app.emplace();
+    }
+
+    vxtest::PrivateSoundServer sound{true};
+    std::optional<vxtest::ScopedPulseServer> pointAt;
+    int sink = -1;
+    int mic = -1;
+    std::optional<TDMApplication> app;
+};
+
+class SoundServerRestart : public OwnSoundServer<::testing::TestWithParam<RestartCase>> {
+protected:
+    void SetUp() override
+    {
+        OwnSoundServer::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            rig.emplace();
+    }
+    void TearDown() override
+    {
+        if (rig)
+            rig->audio.Close();
+    }
+
+    // An audio client logged in in 8-bit mono PCM at 8000 samples/s.
+    std::unique_ptr<vxtest::AudioPeer> Login()
+    {
+        auto peer = std::make_unique<vxtest::AudioPeer>();
+        if (!peer->Connect(audioPort))
+            return nullptr;
+        peer->Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
+        if (!peer->WaitControl("REMAUD||C:PCM8||M:1||B:8||", 8000))
+            return nullptr;
+        return peer;
+    }
+
+    // Runs the event loop for ms while the client (when there is one) sends its tone as it is
+    // spoken, 20 ms at a time, and the heartbeat goes on; until done() holds, when given.
+    template <typename Done>
+    bool Run(int ms, vxtest::AudioPeer* peer, Done done)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            if (peer) {
+                while (sentMs < sendClock.elapsed()) {
+                    peer->Audio(vxtest::ToneOfPCM8(ClientTone, 20, int(sentMs * 8)));
+                    sentMs += 20;
+                }
+            }
+            heartbeat->Pump();
+            if (done())
+                return true;
+            if (t.elapsed() > ms)
+                return false;
+            vxtest::spin(5);
+        }
+    }
+    void Run(int ms, vxtest::AudioPeer* peer)
+    {
+        Run(ms, peer, [] { return false; });
+    }
+
+    // Both ways at the sound server's devices: the client's tone on the sink's monitor, and the
+    // sink's tone at the client.  The players and the recorder are started anew each time, as
+    // they end with their sound server.
+    void ExpectSoundBothWays(vxtest::AudioPeer& peer, const char* when)
+    {
+        SCOPED_TRACE(when);
+        vxtest::TonePlayer player(SinkTone);
+        ASSERT_TRUE(player.Start(QStringLiteral("vxprivate")));
+        vxtest::MonitorRecorder monitor;
+        ASSERT_TRUE(monitor.Start(QStringLiteral("vxprivate.monitor")));
+        const qsizetype atClientBefore = peer.AudioBytes().size();
+        double played = 0, captured = 0;
+        const bool both = Run(30000, &peer, [&] {
+            played = vxtest::ToneAmplitude(vxtest::SamplesOfPCM16(monitor.captured), ClientTone, 8000);
+            captured = vxtest::ToneAmplitude(vxtest::SamplesOfPCM8(peer.AudioBytes().mid(atClientBefore)), SinkTone, 8000);
+            return played > Heard && captured > Heard;
+        });
+        EXPECT_TRUE(both) << "the client's tone on the sink's monitor: " << played
+                          << "; the sink's tone at the client: " << captured;
+    }
+
+    std::optional<TServerRig> rig;
+    quint16 audioPort = 0;
+    std::optional<Heartbeat> heartbeat;
+    QElapsedTimer sendClock;
+    qint64 sentMs = 0;
+};
+
+} // namespace
+
+TEST_P(SoundServerRestart, TheServerLivesAndItsAudioFlowsBothWaysAgain)
+{
+    const RestartCase c = GetParam();
+    LinePeer link;
+    ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
+    link.Send("MG:Callsign W1AW");
+    ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
+    link.Send("MG:Password secret");
+    ASSERT_TRUE(link.WaitFor("MG:Login OK"));
+    heartbeat.emplace(link);
+
+    QList<int> states;
+    QObject watcher;
+    vx::onSoundServerState(&watcher, [&](int state) { states << state; });
+    QStringList failures;
+    rig->audio.RAServer()->OnException = [&](const QString& m) { failures << m; };
+    rig->audio.RAAudioOut()->OnException = [&](const QString& m) { failures << m; };
+    audioPort = rig->OpenAudio(mic, sink);
+    ASSERT_NE(audioPort, 0);
+    sendClock.start();
+
+    // A session that plays and captures: the streams run both ways when the server ends.
+    std::unique_ptr<vxtest::AudioPeer> peer = Login();
+    ASSERT_TRUE(peer);
+    ExpectSoundBothWays(*peer, "before the restart");
+    if (!c.sessionOpen) {
+        // The client leaves; the playback stays open, as it does until the next codec request.
+        peer.reset();
+        ASSERT_TRUE(Run(5000, nullptr, [&] { return rig->audio.RAServer()->ServerSocket()->ConnectedUsersCount() == 0; }));
+        ASSERT_TRUE(rig->audio.RAAudioOut()->Active());
+    }
+
+    sound.End(c.signal);
+    Run(1000, peer.get());
+    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+    if (!c.sessionOpen) {
+        peer = Login();
+        ASSERT_TRUE(peer);
+    }
+    ExpectSoundBothWays(*peer, "after the restart");
+
+    EXPECT_LT(heartbeat->LongestMs(), 5000) << "the remote control link waited";
+    EXPECT_GT(heartbeat->Beats(), 10);
+    EXPECT_TRUE(states.contains(vx::WaveResult::NoServer)) << "states: " << states.size();
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.last(), vx::WaveResult::Ok);
+    // Opens tried while the new server was not yet answering failed with that reason.
+    for (const QString& f : failures)
+        EXPECT_TRUE(f.endsWith(WaveErrorText(vx::WaveResult::NoServer)) || f.endsWith(WaveErrorText(vx::WaveResult::NotAnswering)))
+            << f.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
+                         ::testing::Values(RestartCase{"EndedWithSessionOpen", SIGTERM, true},
+                                           RestartCase{"KilledWithSessionOpen", SIGKILL, true},
+                                           RestartCase{"EndedWithNoSession", SIGTERM, false},
+                                           RestartCase{"KilledWithNoSession", SIGKILL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using SoundServerStall = OwnSoundServer<::testing::Test>;
+
+// The remote client keys its transmission (as MOX keys it) while the sound server is stopped:
+// the key returns without waiting for it, and once the sound server answers the microphone opens
+// by itself and its sound reaches the server, while the transmission stays keyed.
+TEST_F(SoundServerStall, ATransmissionKeyedMeanwhileSendsTheMicrophoneOnceItAnswers)
+{
+    QTcpServer listener;
+    const quint16 port = vxtest::ListenOnAudioPort(listener);
+    ASSERT_NE(port, 0);
+    TDMAudioClient client;
+    TCallbackForm router;
+    router.SetClientAudio(client.RAAudioIn(), client.RAAudioOut());
+    router.SetApplicationType(isRemoteClient);
+    client.RAAudioOut()->Codec().SetDeviceID(uint32_t(sink));
+    client.RAAudioIn()->Codec().SetDeviceID(uint32_t(mic));
+    client.RAAudioIn()->Codec().SetBufferLength(20);
+    client.SetHost("127.0.0.1");
+    client.SetAudioPort(port);
+    client.SetUsername("W1AW");
+    client.SetPassword("secret");
+    int codecReplies = 0;
+    client.RAClient()->OnCodecChange = [&] { ++codecReplies; };
+    client.Connect();
+    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    vxtest::AudioPeer server(listener.nextPendingConnection());
+    ASSERT_TRUE(server.WaitBlocks(1)); // the login
+    server.Command("REMAUD||C:PCM8||M:1||B:8||");
+    ASSERT_TRUE(waitUntil([&] { return codecReplies == 1; }));
+    vxtest::TonePlayer voice(SinkTone);
+    ASSERT_TRUE(voice.Start(QStringLiteral("vxprivate")));
+
+    {
+        vxtest::StoppedFor stall(sound.Pid(), 4000);
+        ASSERT_TRUE(stall.Stopped());
+        client.RAClient()->SetTransmit(true);
+        EXPECT_TRUE(stall.Stopped()) << "keying waited for the sound server";
+        EXPECT_FALSE(client.RAClient()->Transmit());
+        ASSERT_TRUE(waitUntil([&] { return !stall.Stopped(); }, 10000));
+    }
+    const qsizetype before = server.AudioBytes().size();
+    ASSERT_TRUE(waitUntil([&] { return client.RAClient()->Transmit(); }, 10000)) << "the microphone did not open";
+    double heard = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        heard = vxtest::ToneAmplitude(vxtest::SamplesOfPCM8(server.AudioBytes().mid(before)), SinkTone, 8000);
+        return heard > Heard;
+    }, 10000)) << "the microphone's tone at the server: " << heard;
+    EXPECT_TRUE(client.RAClient()->Transmit());
+    client.Close();
+}
