@@ -1770,6 +1770,20 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
         QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
 }
 
+QString soundServerReason(int result)
+{
+    switch (result) {
+    case WaveResult::NotAnswering:
+        return QStringLiteral("The sound server does not answer.");
+    case WaveResult::NoServer:
+        return QStringLiteral("No sound server is running.");
+    case WaveResult::Stuck:
+        return QStringLiteral("The sound server went away during an open; sound returns once the program is started again.");
+    default:
+        return {};
+    }
+}
+
 void onSoundServerState(QObject* context, std::function<void(int state)> f)
 {
     if (!context || !f)

@@ -197,6 +197,10 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f);
 // Changes are seen once sound has been used in the process.
 void onSoundServerState(QObject* context, std::function<void(int state)> f);
 
+// What a failure for want of the sound server says to the user (NotAnswering, NoServer, Stuck);
+// empty for any other result.
+QString soundServerReason(int result);
+
 // For tests: the audio thread that feeds the sound server sleeps for ms, as on a machine too
 // busy to run it; returns at once.
 void holdAudioThread(int ms);

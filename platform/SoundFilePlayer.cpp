@@ -130,12 +130,11 @@ std::optional<WavSound> readWav(const QByteArray& file, QString& why)
 
 QString OpenFailure(int result)
 {
-    switch (result) {
-    case WaveResult::NotAnswering: return QStringLiteral("The sound output cannot be opened: the sound server does not answer.");
-    case WaveResult::NoServer: return QStringLiteral("The sound output cannot be opened: no sound server is running.");
-    case WaveResult::BadFormat: return QStringLiteral("The sound output cannot play the file's format.");
-    default: return QStringLiteral("The sound output cannot be opened (code %1).").arg(result);
-    }
+    if (const QString reason = soundServerReason(result); !reason.isEmpty())
+        return QStringLiteral("The sound output cannot be opened: %1").arg(reason);
+    if (result == WaveResult::BadFormat)
+        return QStringLiteral("The sound output cannot play the file's format.");
+    return QStringLiteral("The sound output cannot be opened (code %1).").arg(result);
 }
 
 } // namespace

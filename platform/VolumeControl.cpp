@@ -1,5 +1,7 @@
 #include "platform/VolumeControl.h"
 
+#include "platform/AudioDevice.h"
+
 #include <QMetaObject>
 #include <algorithm>
 #include <pulse/pulseaudio.h>
@@ -23,7 +25,7 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
-const QString NotAnswering = QStringLiteral("The sound server does not answer.");
+const QString NotAnswering = soundServerReason(WaveResult::NotAnswering);
 
 pa_usec_t answerDeadline()
 {

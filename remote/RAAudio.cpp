@@ -35,11 +35,9 @@ QString WaveErrorText(int Code)
     case 514:
         return QStringLiteral("Cannot perform this action on a header that has not been prepared.");
     case vx::WaveResult::NotAnswering:
-        return QStringLiteral("The sound server does not answer.");
     case vx::WaveResult::NoServer:
-        return QStringLiteral("No sound server is running.");
     case vx::WaveResult::Stuck:
-        return QStringLiteral("The sound server went away during an open; sound returns once the program is started again.");
+        return vx::soundServerReason(Code);
     default:
         return QStringLiteral("Unknown error raised (code #%1)").arg(Code);
     }
