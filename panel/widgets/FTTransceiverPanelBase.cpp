@@ -758,6 +758,7 @@ void TFTTransceiverPanelBase::WireCATEvents(TFTCATInterface* e, bool bind)
     Hook(e->OnMOX, &P::DoFTCATMOX, bind);
     Hook(e->OnNarrow, &P::DoFTCATNarrow, bind);
     Hook(e->OnPowerSwitch, &P::DoFTCATPowerSwitch, bind);
+    Hook(e->OnRadioLive, &P::DoFTCATRadioLive, bind);
     Hook(e->OnProcessor, &P::DoFTCATProcessor, bind);
     Hook(e->OnRadioInformationHiSWR, &P::DoFTCATRadioInformationHiSWR, bind);
     Hook(e->OnRadioInformationMicEq, &P::DoFTCATRadioInformationMicEq, bind);

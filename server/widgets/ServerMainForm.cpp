@@ -212,6 +212,7 @@ TServerMainForm::~TServerMainForm()
     cat->OnModeB = nullptr;
     cat->OnPowerControlWatt = nullptr;
     cat->OnPowerSwitch = nullptr;
+    cat->OnRadioLive = nullptr;
     cat->OnTXSet = nullptr;
     FModules.DVK()->DVKComPortEvent = nullptr;
     FModules.CW()->WinKey()->OnWKStatus = nullptr;
@@ -412,11 +413,10 @@ void TServerMainForm::HookEvents()
     };
     cat->OnPowerControlWatt = [this](uint8_t watt) { PowerControlLabel->setText(QStringLiteral("%1W").arg(watt)); };
     cat->OnPowerSwitch = [this](bool on) {
-        PowerSwitchButton->setChecked(on);
-        PowerSwitchButton->setText(on ? QStringLiteral("Power is on") : QStringLiteral("Power is off"));
-        TXShape->SetBrushColor(on ? Green : Grey);
         FPowerOn = on;
+        ShowPower();
     };
+    cat->OnRadioLive = [this](bool) { ShowPower(); };
     cat->OnTXSet = [this](uint8_t tx) { TXShape->SetBrushColor(tx != 0 ? Red : Green); };
 
     FModules.Server()->OnClientList = [this](bool, const QString&, bool, const QString& list) {
@@ -618,9 +618,20 @@ void TServerMainForm::PowerSwitchButtonClick()
 {
     TFTCATInterface* cat = FModules.Radio()->FTCATInterface();
     // The button shows the radio's power, not the click: the radio's answer moves it.
-    PowerSwitchButton->setChecked(FPowerOn);
+    PowerSwitchButton->setChecked(cat->RadioLive());
     cat->PrepareTX();
-    cat->SetPowerSwitch(!cat->PowerSwitch());
+    // Off while the radio answers and is on; otherwise on (a radio switched off keeps silent).
+    cat->SetPowerSwitch(!cat->RadioLive());
+}
+
+void TServerMainForm::ShowPower()
+{
+    // On while the radio answers and is on: not once the button switched it off, nor while
+    // it keeps silent, although the radio's last word was "on".
+    const bool on = FModules.Radio()->FTCATInterface()->RadioLive();
+    PowerSwitchButton->setChecked(on);
+    PowerSwitchButton->setText(on ? QStringLiteral("Power is on") : QStringLiteral("Power is off"));
+    TXShape->SetBrushColor(on ? Green : Grey);
 }
 
 void TServerMainForm::MMTTYCheckBoxClick()
