@@ -223,6 +223,7 @@ TServerMainForm::~TServerMainForm()
     FModules.RTTY()->OnPTT = nullptr;
     FModules.Server()->OnClientList = nullptr;
     FModules.Server()->OnRemoteConnect = nullptr;
+    FModules.Server()->SetCATCommandWriter(nullptr);
     FModules.Application()->OnError = nullptr;
     FWriter->OnBusy = nullptr;
 }
@@ -432,6 +433,7 @@ void TServerMainForm::HookEvents()
     };
 
     radio->FT2KCATCommandTXEvent = [this](const QString& command) { FWriter->DoCATCommandTX(command); };
+    FModules.Server()->SetCATCommandWriter(FWriter);
     FWriter->OnBusy = [this](bool busy) { FPowerOnBusy.Set(busy); };
     FModules.Application()->OnError = [this](const QString& text) { ShowMessage(text, true); };
 }
