@@ -58,6 +58,17 @@ void TCATCommandWriter::DoCATCommandTX(const QString& Value)
     WriteCommand(Value);
 }
 
+void TCATCommandWriter::WriteClientCommand(const QString& Payload)
+{
+    if (FShutdown || !FRadio || Payload.isEmpty())
+        return;
+    if (FRepeatTimer->isActive()) {
+        FWaiting << Payload;
+        return;
+    }
+    WriteCommand(Payload);
+}
+
 void TCATCommandWriter::WriteCommand(const QString& Value)
 {
     if (Value != PowerOn) {

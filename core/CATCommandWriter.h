@@ -30,6 +30,10 @@ public:
 
     // The handler of the radio module's FT2KCATCommandTXEvent: one command ending in ";".
     void DoCATCommandTX(const QString& Value);
+    // A remote client's commands (the payload of its "A0:" line) for the radio on this
+    // program's port: one write, in order with this program's own, and "PS1;" as the pair
+    // that wakes a radio that is off.
+    void WriteClientCommand(const QString& Payload);
 
     // Set while the program closes: from then on nothing is written or sent, and a pending
     // second "PS1;" with the commands behind it is dropped.

@@ -90,6 +90,8 @@ TDMRadio::TDMRadio(QObject* parent)
     FFTCATInterface->OnDigitalMeterChange = [this](bool v) { DoFTCATDigitalMeterChange(v); };
     FFTCATInterface->OnIPCInformation = [this](TIPCInformation v) { DoFTCATIPCInformation(v); };
     FFTCATInterface->OnShowMeter = [this](bool v) { DoFTCATShowMeter(v); };
+    // A radio that falls silent goes dark between its answers and commands.
+    FFTCATInterface->OnRadioLiveChange = [this](bool) { TellRadioPortStateSoon(); };
     FRadioComPort->OnRxChar = [this](int count) { FFTCATInterface->DoRxChar(count); };
 
     CreateActions();

@@ -33,7 +33,8 @@ enum TRadioPortState : uint8_t {
     rpsOpenFailed,  // the device is there but would not open (in use, no access)
     rpsLost,        // the open port died (unplugged); it is tried again under its name
     rpsNoAnswer,    // open, and no radio that is on has been heard since it opened (silence,
-                    // or a device that only gives back what it is sent)
+                    // or a device that only gives back what it is sent), or the radio has
+                    // fallen silent (switched off at its front)
     rpsAnswering,   // open, and the radio answers and is switched on
     rpsSwitchedOff  // open, and the radio is switched off (by the face's POWER key, or it said so)
 };

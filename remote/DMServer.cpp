@@ -1,6 +1,8 @@
 #include "remote/DMServer.h"
+
 #include "platform/SaveFile.h"
 
+#include "core/CATCommandWriter.h"
 #include "core/DMApplication.h"
 #include "core/DMRadio.h"
 #include "core/KeyingLinks.h"
@@ -348,6 +350,10 @@ void TDMServer::HandleLine(TServerConnection* c, const QString& line)
     const QString payload = line.mid(3);
     auto withoutSemicolon = [&payload] { return payload.endsWith(QLatin1Char(';')) ? payload.chopped(1) : payload; };
     if (line.startsWith(RemoteLine::A0)) {
+        if (FCATCommandWriter) {
+            FCATCommandWriter->WriteClientCommand(payload);
+            return;
+        }
         if (!FRadio)
             return;
         vx::SerialPort* port = FRadio->RadioComPort();

@@ -27,6 +27,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class TCATCommandWriter;
 class TCWModuleLink;
 class TDMRadio;
 class TMessagesLink;
@@ -64,6 +65,10 @@ public:
     void SetMessages(TMessagesLink* value) { FMessages = value; }
     void SetRTTY(TRTTYModuleLink* value) { FRTTY = value; }
     void SetMicroHam(TMicroHamInterface* value) { FMicroHam = value; }
+    // What writes this program's own commands to the radio's port: the clients' commands go
+    // through it as well (in order with them, and a power-on as the wake-up pair).  Without
+    // it they are written to the port as they come.
+    void SetCATCommandWriter(TCATCommandWriter* value) { FCATCommandWriter = value; }
 
     QString Hostname() const { return FHostname; }
     void SetHostname(const QString& value) { FHostname = value; }
@@ -144,6 +149,7 @@ private:
 
     TApplicationRole* FDM = nullptr;
     TDMRadio* FRadio = nullptr;
+    TCATCommandWriter* FCATCommandWriter = nullptr;
     TCWModuleLink* FCW = nullptr;
     TMessagesLink* FMessages = nullptr;
     TRTTYModuleLink* FRTTY = nullptr;

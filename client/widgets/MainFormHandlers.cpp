@@ -92,6 +92,7 @@ void TMainForm::Subscribe()
     FModules->Server()->OnUserList = [this](bool connected, const QString& users) {
         DoServerUserList(connected, users);
     };
+    FModules->Server()->SetCATCommandWriter(FCATWriter.get());
     audio->OnChannelChange = [this] { DoAudioChannelChange(); };
     audio->OnConnectionStatus = [this](TConnectionStatus s, const QString&) { DoAudioConnectionStatus(s); };
     audio->OnNetworkTraffic = [this](const QString& rx, const QString& tx) { DoAudioNetworkTraffic(rx, tx); };
@@ -143,6 +144,7 @@ void TMainForm::Unsubscribe()
     FModules->Client()->OnConnection = nullptr;
     FModules->Client()->OnRCMAverage = nullptr;
     FModules->Server()->OnUserList = nullptr;
+    FModules->Server()->SetCATCommandWriter(nullptr);
     audio->OnChannelChange = nullptr;
     audio->OnConnectionStatus = nullptr;
     audio->OnNetworkTraffic = nullptr;

@@ -448,6 +448,14 @@ void TRCTrackBar::Moved(int oldPosition)
 
 // ---- Painting -----------------------------------------------------------------------------
 
+void TRCTrackBar::SetUnlit(bool value)
+{
+    if (value == FUnlit)
+        return;
+    FUnlit = value;
+    update();
+}
+
 void TRCTrackBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -461,7 +469,7 @@ void TRCTrackBar::paintEvent(QPaintEvent*)
 void TRCTrackBar::DrawLabel(QPainter& p)
 {
     const QRect r = LabelRect();
-    if (r.isNull())
+    if (r.isNull() || FUnlit)
         return;
     // Written upwards along the bar, so a narrow column holds it.
     p.save();
@@ -484,7 +492,7 @@ void TRCTrackBar::DrawSlider(QPainter& p)
     const QRect g = Groove();
     if (g.isNull())
         return;
-    const bool enabled = isEnabled();
+    const bool enabled = isEnabled() && !FUnlit;
     const TRCTrackBarSlider& s = FSlider;
     const QColor upper = enabled ? s.Color() : s.ColorDisabled();
     const QColor upperTo = enabled ? s.ColorTo() : s.ColorDisabledTo();
@@ -492,7 +500,10 @@ void TRCTrackBar::DrawSlider(QPainter& p)
     const QColor lowerTo = enabled ? s.ColorCompletedTo() : s.ColorCompletedDisabledTo();
     const QColor border = enabled ? s.BorderColor() : s.BorderColorDisabled();
 
-    if (lower.isValid()) {
+    if (FUnlit) {
+        // One plain groove: where the thumb stood is a value too.
+        FillPart(p, g, s.ColorDisabled(), s.ColorDisabledTo(), s.Steps(), s.Direction());
+    } else if (lower.isValid()) {
         const int bottom = g.top() + g.height(); // exclusive
         const int centre = ThumbRect().top() + FThumb.Width() / 2;
         QRect upperPart(g.left(), g.top(), g.width(), centre + 1 - g.top());
@@ -529,7 +540,7 @@ void TRCTrackBar::DrawTicks(QPainter& p)
     if (max < min)
         return;
     const double step = max > min ? double(TrackArea().height() - FThumb.Width()) / double(max - min) : 0.0;
-    const QColor color = isEnabled() ? t.Color() : t.ColorDisabled();
+    const QColor color = isEnabled() && !FUnlit ? t.Color() : t.ColorDisabled();
     const int every = t.ShowImageAtSteps();
     const auto marked = [every](int64_t i) { return every <= 1 || i % every == 0; };
 
@@ -577,7 +588,7 @@ void TRCTrackBar::DrawTicks(QPainter& p)
 
 void TRCTrackBar::DrawThumb(QPainter& p)
 {
-    if (FThumb.Size() <= 0)
+    if (FThumb.Size() <= 0 || FUnlit)
         return;
     const QString picture = isEnabled() ? FThumb.Picture() : FThumb.PictureDisabled();
     if (!picture.isEmpty())

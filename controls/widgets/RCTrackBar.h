@@ -287,6 +287,11 @@ public:
     // Show the value in a hint while dragging.
     bool TrackHint() const { return FTrackHint; }
     void SetTrackHint(bool value) { FTrackHint = value; }
+    // Drawn with nothing lit, as a front panel's bar while its radio is away: no thumb, no
+    // value label, the groove plain and the ticks in their disabled colours, whether the bar
+    // is enabled or not.  The bar keeps its value and input for when it is lit again.
+    bool Unlit() const { return FUnlit; }
+    void SetUnlit(bool value);
     // A number the owner keeps with the bar.
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
@@ -361,6 +366,7 @@ private:
     TColorStyle FColorStyle = scsGray;
     bool FShowFocus = true;
     bool FTrackHint = false;
+    bool FUnlit = false;
     int FTag = 0;
     // Last value shown in the drag hint; not reset between drags.
     int FLastHinted = -1;

@@ -103,6 +103,9 @@ TFTCATInterface::TFTCATInterface(QObject* owner)
     FPowerSwitchTimer->setEnabled(true);
     FPollRequestTimer = new vx::Timer(240000, false, this);
     FPollRequestTimer->OnTimer = [this] { DoPollRequestTimer(); };
+    FPowerAnswerTimer = new vx::Timer(PowerAnswerMs, false, this);
+    FPowerAnswerTimer->setSingleShot(true);
+    FPowerAnswerTimer->OnTimer = [this] { DoPowerAnswerTimer(); };
 
     FPresets = new TPresets(this);
     FRotator = new TRotator(this);
@@ -120,6 +123,7 @@ TFTCATInterface::~TFTCATInterface()
     FRequestTimer->stop();
     FPowerSwitchTimer->stop();
     FPollRequestTimer->stop();
+    FPowerAnswerTimer->stop();
     delete FTX;
     delete FRX;
     delete FRotator;
@@ -186,11 +190,16 @@ void TFTCATInterface::COMPortLost()
     RequestCounter = 0;
     FRequestTimer->setEnabled(false);
     SetComState(csOffline);
+    FPowerAnswerTimer->stop();
+    FUnansweredPowerRequests = 0;
+    FRadioSilent = false;
+    FPowerOffSent = false;
     if (FPowerSwitch) {
         FPowerSwitch = false;
         Fire(OnPowerSwitch, false);
         Fire(OnIPCInformation, ipcPowerSwitch);
     }
+    TellRadioLive();
     ResetDisplay();
     if (FUsingCOMPort && FCOMPort && !FCOMPort->port().isEmpty())
         FCOMPortTimer->setEnabled(true);
@@ -202,6 +211,7 @@ void TFTCATInterface::Close()
     FRequestTimer->setEnabled(false);
     FPowerSwitchTimer->setEnabled(false);
     FPollRequestTimer->setEnabled(false);
+    FPowerAnswerTimer->setEnabled(false);
     if (FUsingCOMPort && FCOMPort)
         FCOMPort->close();
 }
@@ -209,6 +219,11 @@ void TFTCATInterface::Close()
 void TFTCATInterface::Reset()
 {
     FPowerSwitch = false;
+    // What the radio on this port said, or left unsaid, starts over too.
+    FPowerAnswerTimer->stop();
+    FUnansweredPowerRequests = 0;
+    FRadioSilent = false;
+    FPowerOffSent = false;
 }
 
 void TFTCATInterface::ResetDisplay()
@@ -271,8 +286,10 @@ void TFTCATInterface::HandleCATCommand(const QString& Command)
         const QString code = text.left(2);
         const QString P = end >= 2 ? text.mid(2, end - 2) : QString();
         text.remove(0, end + 1);
-        if (!FLocalAnswer)
+        if (!FLocalAnswer) {
+            RadioHeard();
             SetComState(csConnected);
+        }
         // An answer without parameters, or one whose parameter is no number, is skipped;
         // the answers after it still count.
         if (P.isEmpty())
@@ -750,8 +767,41 @@ void TFTCATInterface::ParameterRequest()
 
 void TFTCATInterface::PowerSwitchRequest()
 {
+    // Counted before it goes: an answer may come back within the send.
+    ++FUnansweredPowerRequests;
+    FPowerAnswerTimer->start();
     PrepareTX();
     SendCATCommand(QStringLiteral("PS"));
+}
+
+void TFTCATInterface::DoPowerAnswerTimer()
+{
+    if (FUnansweredPowerRequests < 2 || FRadioSilent)
+        return;
+    FRadioSilent = true;
+    TellRadioLive();
+}
+
+void TFTCATInterface::RadioHeard()
+{
+    FUnansweredPowerRequests = 0;
+    if (!FRadioSilent)
+        return;
+    FRadioSilent = false;
+    // Whatever was changed at the radio meanwhile is asked for, as at power on.
+    if (FPowerSwitch && !FPowerOffSent)
+        ParameterRequest();
+    TellRadioLive();
+}
+
+void TFTCATInterface::TellRadioLive()
+{
+    const bool live = RadioLive();
+    if (live == FRadioLiveTold)
+        return;
+    FRadioLiveTold = live;
+    Fire(OnRadioLive, live);
+    Fire(OnRadioLiveChange, live);
 }
 
 void TFTCATInterface::SetCOMPort(vx::SerialPort* port)
@@ -801,16 +851,23 @@ void TFTCATInterface::SetCAT(bool value)
         return;
     FCAT = value;
     Fire(OnCAT, value);
+    TellRadioLive();
 }
 
 void TFTCATInterface::SetPowerSwitch(bool value)
 {
-    if (value == FPowerSwitch)
+    // The stored switch changes only by the radio's answers, so what the program knows can
+    // differ from it: the radio's "on" after a sent "off" is news, and a radio that is not
+    // live is asked to switch on although the stored switch says it is.
+    const bool answer = FCmdRcvd && FComState == csConnected;
+    const bool news = value && (answer ? FPowerOffSent : !RadioLive());
+    if (value == FPowerSwitch && !news)
         return;
     if (FComState != csConnected)
         FCmdRcvd = false;
     if (FCmdRcvd) {
         FPowerSwitch = value;
+        FPowerOffSent = false;
         Fire(OnPowerSwitch, value);
         Fire(OnIPCInformation, ipcPowerSwitch);
         FCmdRcvd = false;
@@ -820,11 +877,14 @@ void TFTCATInterface::SetPowerSwitch(bool value)
             RequestCounter = 0;
             FRequestTimer->setEnabled(false);
         }
+        TellRadioLive();
     } else if (value) {
         SendCATCommand(QStringLiteral("PS1"));
     } else {
         SendCATCommand(QStringLiteral("PS0"));
+        FPowerOffSent = true;
         SetComState(csOffline);
+        TellRadioLive();
     }
 }
 

@@ -41,6 +41,8 @@ public:
     static constexpr int MaxRXCommand = 4096;
     // The transverter offset before the radio's menu tells it.
     static constexpr int32_t FirstTransverterOffset = 44;
+    // How long a power request waits for the radio's answer before it counts as unanswered.
+    static constexpr int PowerAnswerMs = 2000;
 
     explicit TFTCATInterface(QObject* owner = nullptr);
     ~TFTCATInterface() override;
@@ -72,8 +74,20 @@ public:
     bool CAT() const { return FCAT; }
     void SetCAT(bool value);
     bool PowerSwitch() const { return FPowerSwitch; }
-    // A radio is heard and switched on: what a face shows lit and the window calls connected.
-    bool RadioLive() const { return FCAT && FPowerSwitch; }
+    // A radio is heard and switched on: what a face shows lit, the window calls connected and
+    // a power key switches off.  Not after the program sent "off" until the radio reports its
+    // switch again, nor while the radio is silent; the stored values stay as they were
+    // meanwhile, and RadioLive changes are raised by OnRadioLive and OnRadioLiveChange.
+    bool RadioLive() const { return FCAT && FPowerSwitch && !FPowerOffSent && !FRadioSilent; }
+    // "PS0" was sent and the radio has not reported its switch since (a radio that is off
+    // says nothing).
+    bool PowerOffSent() const { return FPowerOffSent; }
+    // The radio left two power requests in a row unanswered, as one switched off at its own
+    // front does; its first answer ends it and asks for everything again, as at power on.
+    bool RadioSilent() const { return FRadioSilent; }
+    // A command asks for what the program does not know to be so: "on" is sent to any radio
+    // that is not live, "off" while the stored switch is on.  The radio's "on" after a sent
+    // "off" is reported as a change (and polls), although the stored switch never changed.
     void SetPowerSwitch(bool value);
     QString Identification() const { return FIdentification; }
     void SetIdentification(const QString& value);
@@ -282,6 +296,10 @@ public:
     TComStateEvent OnComState;
     TSwitchEvent OnCAT;
     TSwitchEvent OnPowerSwitch;
+    // RadioLive changed: the view's event (the face, or the server's window) and the radio
+    // module's.
+    TSwitchEvent OnRadioLive;
+    TSwitchEvent OnRadioLiveChange;
     TStringEvent OnIdentification;
     TTransceiverEvent OnTransceiver;
     TSwitchEvent OnAutoInformation;
@@ -414,6 +432,11 @@ private:
     void DSPButtonAnswer(const QString& P);
     // The VFO/memory mode digit of the information answers.
     void SetVFOMemoryModeDigit(QChar c);
+    // A radio answer came: the power requests are answered, and a silence ends.
+    void RadioHeard();
+    void DoPowerAnswerTimer();
+    // Raises the RadioLive events when it differs from what they told last.
+    void TellRadioLive();
     // After a model change: every item the new model's poll leaves unset returns to its first
     // state, and every value worked out from the model is worked out again; each item that
     // changes reports it.  Sends nothing.
@@ -434,6 +457,12 @@ private:
     // Set while the engine feeds an answer of its own to HandleCATCommand.
     bool FLocalAnswer = false;
     int16_t RequestCounter = 0;
+
+    // Power requests sent since the radio's last answer, and what that makes of the radio.
+    int FUnansweredPowerRequests = 0;
+    bool FRadioSilent = false;
+    bool FPowerOffSent = false;
+    bool FRadioLiveTold = false;
 
     // Radio state of the link (the rest of the radio state follows below).
     bool FPowerSwitch = false;
@@ -506,6 +535,7 @@ private:
     vx::Timer* FRequestTimer = nullptr;
     vx::Timer* FPowerSwitchTimer = nullptr;
     vx::Timer* FPollRequestTimer = nullptr;
+    vx::Timer* FPowerAnswerTimer = nullptr;
     TPresets* FPresets = nullptr;
     TRotator* FRotator = nullptr;
     TRX* FRX = nullptr;

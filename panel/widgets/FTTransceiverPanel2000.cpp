@@ -63,10 +63,15 @@ TFTTransceiverPanel2000::TFTTransceiverPanel2000(QWidget* AOwner) : TFTTransceiv
     resize(PanelWidth, PanelHeight);
     FTxImage->setGeometry(0, 0, width(), height());
 
-    SDFImage1 = new TPanelImage(this);
-    SDFImage1->setGeometry(946, 218, 21, 13);
-    SDFImage2 = new TPanelImage(this);
-    SDFImage2->setGeometry(955, 231, 26, 62);
+    // Lit lines while the sub dial works VFO-B; grey ones otherwise and on a dark face.
+    auto* sdf1 = new TLampImage(this);
+    sdf1->setGeometry(946, 218, 21, 13);
+    sdf1->SetUnlitPicture(QStringLiteral("FT2K_SDF_1_OFF"));
+    SDFImage1 = sdf1;
+    auto* sdf2 = new TLampImage(this);
+    sdf2->setGeometry(955, 231, 26, 62);
+    sdf2->SetUnlitPicture(QStringLiteral("FT2K_SDF_2_OFF"));
+    SDFImage2 = sdf2;
 
     const auto knob = [this](int x, int y) {
         auto* k = new TFTPanelKnob(this);
@@ -117,7 +122,7 @@ TFTTransceiverPanel2000::TFTTransceiverPanel2000(QWidget* AOwner) : TFTTransceiv
 
     // The sub receiver's bars beside the main receiver's.
     const auto bar = [this](int left, int tabOrder) {
-        auto* b = new TRCTrackBar(this);
+        auto* b = new TFaceTrackBar(this);
         b->setGeometry(left, PowerControlBar->y(), PowerControlBar->width(), PowerControlBar->height());
         b->setProperty("Tag", 1);
         SetTabOrder(b, tabOrder);

@@ -162,7 +162,7 @@ void TFTTransceiverPanel5000::CreateSubReceiverBars()
     };
     int tabOrder = 10;
     for (const auto& row : bars) {
-        auto* bar = new TRCTrackBar(this);
+        auto* bar = new TFaceTrackBar(this);
         bar->setGeometry(PowerControlBar->x(), PowerControlBar->y(), PowerControlBar->width(),
                          PowerControlBar->height());
         SetTabOrder(bar, tabOrder);
@@ -191,7 +191,7 @@ void TFTTransceiverPanel5000::CreateSubReceiverLabels()
         {&VRFBLabel, 667, 36, "VRF Level", "128"},
     };
     for (const auto& row : labels) {
-        auto* l = new QLabel(this);
+        auto* l = new TValueLabel(this);
         l->setGeometry(row.Left, 467, row.Width, 10);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->setAutoFillBackground(false);

@@ -203,12 +203,15 @@ void TFTTransceiverPanelBase::PowerSwitchButtonClick()
     PowerSwitchButton->setEnabled(false);
     PowerSwitchTimer->start();
     cat->PrepareTX();
-    if (cat->PowerSwitch()) {
+    // The key switches off a radio the face shows, and wakes one it does not: one switched
+    // off (here or at its front) keeps silent, so its stored switch may still say on.
+    const bool on = cat->RadioLive();
+    if (on) {
         DoFTCATSMeter(0, 0);
         DoFTCATSMeter(1, 0);
         DoFTCATMeter(0);
     }
-    cat->SetPowerSwitch(!cat->PowerSwitch());
+    cat->SetPowerSwitch(!on);
 }
 
 void TFTTransceiverPanelBase::PowerSwitchTimerTimer()

@@ -472,7 +472,7 @@ void TFTTransceiverPanelBase::BuildButtons()
 
 TRCTrackBar* TFTTransceiverPanelBase::NewBar(int left, int tabOrder)
 {
-    auto* bar = new TRCTrackBar(this);
+    auto* bar = new TFaceTrackBar(this);
     if (PowerControlBar)
         bar->setGeometry(left, PowerControlBar->y(), PowerControlBar->width(), PowerControlBar->height());
     else
@@ -520,7 +520,7 @@ void TFTTransceiverPanelBase::BuildBars()
 
 QLabel* TFTTransceiverPanelBase::NewLabel(int left, int width, int height)
 {
-    auto* l = new QLabel(this);
+    auto* l = new TValueLabel(this);
     l->setGeometry(left, LabelTop, width, height);
     return l;
 }
@@ -758,6 +758,7 @@ void TFTTransceiverPanelBase::WireCATEvents(TFTCATInterface* e, bool bind)
     Hook(e->OnMOX, &P::DoFTCATMOX, bind);
     Hook(e->OnNarrow, &P::DoFTCATNarrow, bind);
     Hook(e->OnPowerSwitch, &P::DoFTCATPowerSwitch, bind);
+    Hook(e->OnRadioLive, &P::DoFTCATRadioLive, bind);
     Hook(e->OnProcessor, &P::DoFTCATProcessor, bind);
     Hook(e->OnRadioInformationHiSWR, &P::DoFTCATRadioInformationHiSWR, bind);
     Hook(e->OnRadioInformationMicEq, &P::DoFTCATRadioInformationMicEq, bind);

@@ -93,7 +93,8 @@ public:
     // hands a face the engine.
     void ShowCATState();
     // Whether the face has a radio to show: the engine's link is up (its port open and the
-    // radio answering on it) and the radio is switched on.  A face without an engine has none.
+    // radio answering on it) and the radio is switched on (TFTCATInterface::RadioLive).  A
+    // face without an engine has none.
     bool RadioLive() const;
     // The one place that lights every face or darkens it: while the radio is not live every
     // display, readout, meter and lamp is drawn unlit, as on a switched-off radio, whatever
@@ -454,6 +455,8 @@ private:
     void WireCATEvents(TFTCATInterface* engine, bool bind);
     // The link report: the face's own handler, then whether the face is lit.
     void DoFTCATCATLink(bool Value);
+    // The engine's word that the radio went silent, was switched off by the program or is back.
+    void DoFTCATRadioLive(bool Value);
     template <typename... Args>
     void Hook(std::function<void(Args...)>& event, void (TFTTransceiverPanelBase::*method)(Args...), bool bind);
     void AttachPopupMenu(QWidget* control, QMenu* menu);

@@ -116,6 +116,11 @@ void TFTTransceiverPanelBase::DoFTCATCATLink(bool Value)
     UpdateRadioLive();
 }
 
+void TFTTransceiverPanelBase::DoFTCATRadioLive(bool)
+{
+    UpdateRadioLive();
+}
+
 void TFTTransceiverPanelBase::DoFTCATClassA(bool Value)
 {
     FTxDisplay->Display().SetRIClassA(Value);

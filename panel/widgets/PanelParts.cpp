@@ -96,3 +96,34 @@ void TPanelImage::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     vx::art::DrawInto(p, QRectF(rect()), FPicture);
 }
+
+// ---- TLampImage ----
+
+void TLampImage::SetUnlitPicture(const QString& name)
+{
+    if (name == FUnlitPicture)
+        return;
+    FUnlitPicture = name;
+    update();
+}
+
+void TLampImage::paintEvent(QPaintEvent* event)
+{
+    if (!Dark()) {
+        TPanelImage::paintEvent(event);
+        return;
+    }
+    if (FUnlitPicture.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    vx::art::DrawInto(p, QRectF(rect()), FUnlitPicture);
+}
+
+// ---- TValueLabel ----
+
+void TValueLabel::paintEvent(QPaintEvent* event)
+{
+    if (!Dark())
+        QLabel::paintEvent(event);
+}

@@ -5,9 +5,12 @@
 // dark key whose lamp lights while it is down.
 
 #include "controls/widgets/RCSpeedButton.h"
+#include "controls/widgets/RCTrackBar.h"
 #include "core/RCTypes.h"
+#include "panel/widgets/FaceLight.h"
 #include "panel/widgets/GlyphButton.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -53,4 +56,45 @@ protected:
 
 private:
     QString FPicture;
+};
+
+// A picture that lights with a state of the radio (the FT-2000's lines from the sub dial to
+// VFO-B's keys): its unlit picture is drawn while the face has no radio, whatever it shows.
+class TLampImage : public TPanelImage, public TFaceLight {
+    Q_OBJECT
+public:
+    using TPanelImage::TPanelImage;
+
+    QString UnlitPicture() const { return FUnlitPicture; }
+    void SetUnlitPicture(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
+
+private:
+    QString FUnlitPicture;
+};
+
+// A bar of a face: its thumb, value and filled groove show the radio's setting, so it is
+// drawn unlit while the face has no radio.
+class TFaceTrackBar : public TRCTrackBar, public TFaceLight {
+    Q_OBJECT
+public:
+    using TRCTrackBar::TRCTrackBar;
+
+protected:
+    void DarkChanged() override { SetUnlit(Dark()); }
+};
+
+// The caption under a bar that shows the radio's value ("100W", "2400"): blank while the face
+// has no radio; it keeps its text for when it is lit again.
+class TValueLabel : public QLabel, public TFaceLight {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void DarkChanged() override { update(); }
 };

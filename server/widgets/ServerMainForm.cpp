@@ -214,6 +214,7 @@ TServerMainForm::~TServerMainForm()
     cat->OnModeB = nullptr;
     cat->OnPowerControlWatt = nullptr;
     cat->OnPowerSwitch = nullptr;
+    cat->OnRadioLive = nullptr;
     cat->OnTXSet = nullptr;
     FModules.DVK()->DVKComPortEvent = nullptr;
     FModules.CW()->WinKey()->OnWKStatus = nullptr;
@@ -224,6 +225,7 @@ TServerMainForm::~TServerMainForm()
     FModules.RTTY()->OnPTT = nullptr;
     FModules.Server()->OnClientList = nullptr;
     FModules.Server()->OnRemoteConnect = nullptr;
+    FModules.Server()->SetCATCommandWriter(nullptr);
     FModules.Application()->OnError = nullptr;
     FWriter->OnBusy = nullptr;
 }
@@ -421,11 +423,10 @@ void TServerMainForm::HookEvents()
     };
     cat->OnPowerControlWatt = [this](uint8_t watt) { PowerControlLabel->setText(QStringLiteral("%1W").arg(watt)); };
     cat->OnPowerSwitch = [this](bool on) {
-        PowerSwitchButton->setChecked(on);
-        PowerSwitchButton->setText(on ? QStringLiteral("Power is on") : QStringLiteral("Power is off"));
-        TXShape->SetBrushColor(on ? Green : Grey);
         FPowerOn = on;
+        ShowPower();
     };
+    cat->OnRadioLive = [this](bool) { ShowPower(); };
     cat->OnTXSet = [this](uint8_t tx) { TXShape->SetBrushColor(tx != 0 ? Red : Green); };
 
     FModules.Server()->OnClientList = [this](bool, const QString&, bool, const QString& list) {
@@ -441,6 +442,7 @@ void TServerMainForm::HookEvents()
     };
 
     radio->FT2KCATCommandTXEvent = [this](const QString& command) { FWriter->DoCATCommandTX(command); };
+    FModules.Server()->SetCATCommandWriter(FWriter);
     FWriter->OnBusy = [this](bool busy) { FPowerOnBusy.Set(busy); };
     FModules.Application()->OnError = [this](const QString& text) { ShowMessage(text, true); };
 }
@@ -627,9 +629,20 @@ void TServerMainForm::PowerSwitchButtonClick()
 {
     TFTCATInterface* cat = FModules.Radio()->FTCATInterface();
     // The button shows the radio's power, not the click: the radio's answer moves it.
-    PowerSwitchButton->setChecked(FPowerOn);
+    PowerSwitchButton->setChecked(cat->RadioLive());
     cat->PrepareTX();
-    cat->SetPowerSwitch(!cat->PowerSwitch());
+    // Off while the radio answers and is on; otherwise on (a radio switched off keeps silent).
+    cat->SetPowerSwitch(!cat->RadioLive());
+}
+
+void TServerMainForm::ShowPower()
+{
+    // On while the radio answers and is on: not once the button switched it off, nor while
+    // it keeps silent, although the radio's last word was "on".
+    const bool on = FModules.Radio()->FTCATInterface()->RadioLive();
+    PowerSwitchButton->setChecked(on);
+    PowerSwitchButton->setText(on ? QStringLiteral("Power is on") : QStringLiteral("Power is off"));
+    TXShape->SetBrushColor(on ? Green : Grey);
 }
 
 void TServerMainForm::MMTTYCheckBoxClick()

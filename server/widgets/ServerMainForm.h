@@ -134,6 +134,7 @@ public:
     void WinKeyTimerTimer();
     void DVKTimerTimer();
     void PowerSwitchButtonClick();
+    void ShowPower();
     void MMTTYCheckBoxClick();
     void SettingsActionExecute();
     // What follows the settings dialog: after OK the devices are closed, the settings saved and

@@ -3,6 +3,7 @@
 #include "tests/client/MainFormRig.h"
 
 #include "client/widgets/SettingsDlg.h"
+#include "core/CATCommandWriter.h"
 #include "client/widgets/SettingsPages.h"
 #include "controls/widgets/RCPanel.h"
 #include "controls/widgets/COMPortComboBox.h"
@@ -14,11 +15,15 @@
 #include "panel/widgets/PanelParts.h"
 #include "panel/widgets/FaceLight.h"
 #include "platform/SerialPort.h"
+#include "remote/DMClient.h"
+#include "remote/DMServer.h"
+#include "remote/RemoteClientInterface.h"
 #include "tests/support/Pty.h"
 #include "tests/support/WidgetInput.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 
 using namespace clienttest;
@@ -186,6 +191,7 @@ TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
         Radio->setPower(false);
         Radio->push("PS0;");
     };
+    const auto frontOff = [this] { Radio->setPower(false); };
     const struct {
         const char* Case;
         QString Port; // empty: the simulator's device
@@ -202,6 +208,7 @@ TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
         {"a radio that answers", {}, true, {}, " CAT connected", true},
         {"a radio switched off by the face's POWER key", {}, true, powerKey, " Radio switched off", false},
         {"a radio that says it is switched off", {}, true, saysOff, " Radio switched off", false},
+        {"a radio switched off at its front", {}, true, frontOff, " No answer from the radio", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -214,7 +221,7 @@ TEST_F(MainFormRadio, TheWindowSaysWhyTheRadioIsNotThere)
         if (c.Then) {
             ASSERT_TRUE(Face()->RadioLive());
             c.Then();
-            vxtest::run(5000); // and past the next one
+            vxtest::run(10000); // and past the next two
         }
         EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), QString::fromLatin1(c.Text));
         EXPECT_TRUE(Form->StatusBarPanelRadio->isVisible());
@@ -264,6 +271,147 @@ TEST_F(MainFormRadio, AFreshStartWithoutARadioIsDarkFromTheFirstPaint)
     EXPECT_GT(paints.Dark, 0);
     EXPECT_FALSE(Face()->RadioLive());
     EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " No radio port set");
+}
+
+// The face's POWER key as an operator uses it: off, the window says so, and the key's next
+// press switches the radio on again with the wake-up pair; the face shows what the radio holds.
+TEST_F(MainFormRadio, ThePowerKeySwitchesTheRadioOffAndOnAgain)
+{
+    Store(isLocal, FT2000);
+    CreateAndStart();
+    ASSERT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 5000));
+    const auto count = [&](const char* command) { return int(Radio->commands().count(QLatin1String(command))); };
+
+    Radio->clearCommands();
+    vxtest::Click(Face()->PowerSwitchButton);
+    ASSERT_TRUE(vxtest::runUntil([&] { return count("PS0") == 1; }, 1000));
+    vxtest::run(15000);
+    EXPECT_EQ(count("PS0"), 1);
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " Radio switched off");
+    EXPECT_FALSE(ReadoutLit());
+
+    Radio->setFrequency(vfoA, 21074000);
+    vxtest::Click(Face()->PowerSwitchButton);
+    ASSERT_TRUE(vxtest::runUntil([&] { return count("PS1") == 2; }, 1000));
+    EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(21074000, 7030000, 255); }, 5000));
+    EXPECT_TRUE(ReadoutLit());
+    EXPECT_EQ(Form->StatusBarPanelRadio->Caption(), " CAT connected");
+    EXPECT_EQ(count("PS0"), 1);
+}
+
+// The same key on a remote client: its commands reach the server's radio through the server,
+// which sends "PS1;" as the wake-up pair as for its own commands, and the client's face
+// follows the radio's answers.
+TEST_F(MainFormRadio, ARemoteClientsPowerKeySwitchesTheServersRadioOffAndOn)
+{
+    // The server beside the radio, wired as VornixServer wires it.
+    TApplicationRole shackRole;
+    shackRole.SetApplicationType(isRemoteServer);
+    TDMRadio shack;
+    shack.SetDM(&shackRole);
+    TCATCommandWriter shackWriter(&shack);
+    shack.FT2KCATCommandTXEvent = [&](const QString& c) { shackWriter.DoCATCommandTX(c); };
+    TDMServer server;
+    server.SetDM(&shackRole);
+    server.SetRadio(&shack);
+    server.SetCATCommandWriter(&shackWriter);
+    shack.SetServer(&server);
+    server.SetHostname("shack");
+    server.SetUsers({"DL1ABC"});
+    server.SetPassword("secret");
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        server.SetPort(probe.serverPort());
+    }
+    server.Open();
+    ASSERT_TRUE(server.Active());
+    shack.RadioComPort()->setPort(Radio->portName());
+    shack.FTCATInterface()->SetUsingCOMPort(true);
+    ASSERT_TRUE(shack.FTCATInterface()->Open());
+
+    Store(isRemoteClient, FT2000, [&](TIniStore& ini) {
+        StoreStation(ini);
+        ini.WriteInteger("Client\\RemoteBases\\Base0", "Port", server.Port());
+    });
+    CreateAndStart();
+    Modules->Client()->Connect();
+    ASSERT_TRUE(vxtest::runUntil([&] { return Modules->Client()->RemoteClient()->LoggedIn(); }, 5000));
+    ASSERT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 8000));
+    const auto count = [&](const char* command) { return int(Radio->commands().count(QLatin1String(command))); };
+
+    Radio->clearCommands();
+    vxtest::Click(Face()->PowerSwitchButton);
+    ASSERT_TRUE(vxtest::runUntil([&] { return count("PS0") == 1; }, 1000));
+    EXPECT_FALSE(Radio->power());
+    EXPECT_FALSE(Face()->RadioLive());
+    vxtest::run(15000);
+    EXPECT_EQ(count("PS0"), 1);
+    EXPECT_FALSE(ReadoutLit());
+
+    Radio->setFrequency(vfoA, 21074000);
+    vxtest::Click(Face()->PowerSwitchButton);
+    qint64 first = -1;
+    ASSERT_TRUE(vxtest::runUntil(
+        [&] {
+            if (first < 0 && count("PS1") >= 1)
+                first = vx::Clock::monotonicMs();
+            return count("PS1") >= 2;
+        },
+        1000));
+    // Seen as the event loop carries the device's bytes, a step late at most.
+    EXPECT_GE(vx::Clock::monotonicMs() - first, 495);
+    EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(21074000, 7030000, 255); }, 6000));
+    EXPECT_TRUE(ReadoutLit());
+    EXPECT_EQ(count("PS0"), 1);
+
+    Modules->Client()->Disconnect();
+    server.Close();
+    shack.SetServer(nullptr);
+}
+
+// Serving remote operators itself, the window writes a client's "on" to the radio as it
+// writes its own: the wake-up pair.
+TEST_F(MainFormRadio, AClientsPowerOnReachesTheRadioAsTheWakeUpPair)
+{
+    Radio->setPower(false);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    Store(isLocalAndRemoteServer, FT2000, [&](TIniStore& ini) {
+        ini.WriteString("Server\\RemoteServer", "Hostname", "SHACK");
+        ini.WriteInteger("Server\\RemoteServer", "Port", port);
+        ini.WriteString("Server\\RemoteServer", "Pwd", "secret");
+        ini.WriteString("Server\\Users", "User0", "W1AW");
+    });
+    CreateAndStart();
+    ASSERT_TRUE(Modules->Server()->Active());
+    TRemoteClientInterface client;
+    client.SetHost("127.0.0.1");
+    client.SetPort(port);
+    client.SetUsername("W1AW");
+    client.SetPassword("secret");
+    client.Connect();
+    ASSERT_TRUE(vxtest::runUntil([&] { return client.LoggedIn(); }, 5000));
+    Radio->clearCommands();
+
+    client.Send("A0:PS1;");
+    qint64 first = -1;
+    ASSERT_TRUE(vxtest::runUntil(
+        [&] {
+            const int n = int(Radio->commands().count("PS1"));
+            if (first < 0 && n >= 1)
+                first = vx::Clock::monotonicMs();
+            return n >= 2;
+        },
+        1000));
+    // Seen as the event loop carries the device's bytes, a step late at most.
+    EXPECT_GE(vx::Clock::monotonicMs() - first, 495);
+    EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 5000));
+    client.Disconnect();
 }
 
 } // namespace

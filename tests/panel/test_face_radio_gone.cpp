@@ -1,8 +1,9 @@
 // Every face while it has no radio to show, on the real radio module and its CAT port: the
-// radio simulator's device unplugged and plugged in again, and a port name no device has.  The
-// face goes dark as a switched-off radio does (displays, readouts and meters unlit, lamps out,
-// the tuning strip in its idle blue), the same on every model, and lights again with the
-// radio's first answer.
+// radio simulator's device unplugged and plugged in again, a port name no device has, no port
+// at all, the radio switched off at its own front and by the face's POWER key.  The face goes
+// dark as a switched-off radio does (displays, readouts and meters unlit, lamps out, the bars
+// without thumb or value, the tuning strip in its idle blue), the same on every model, and
+// lights again with the radio's first answer.
 #include "PanelTestUtils.h"
 #include "controls/widgets/BandmapControls.h"
 #include "core/CATCommandWriter.h"
@@ -10,6 +11,7 @@
 #include "core/cat/FTCATInterface.h"
 #include "panel/widgets/FTPanelFrequency.h"
 #include "panel/widgets/FTTransceiverPanel.h"
+#include "panel/widgets/FTTransceiverPanel2000.h"
 #include "panel/widgets/FTxDisplay.h"
 #include "panel/widgets/FTxMeter2.h"
 #include "panel/widgets/FTxSubdisplay.h"
@@ -20,6 +22,7 @@
 #include "platform/SerialPort.h"
 #include "tests/support/RadioSimulator.h"
 #include "tests/support/Wait.h"
+#include "tests/support/WidgetInput.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,6 +156,28 @@ protected:
                 EXPECT_LE(LitPixels(dark, At(w)), LitPixels(live, At(w))) << w->toolTip().toStdString();
             }
         EXPECT_LT(keysDark, keysLive);
+        // The bars show no setting: no thumb, no filled groove, no value under them.
+        int bars = 0;
+        for (const QWidget* w : Face()->findChildren<TRCTrackBar*>())
+            if (w->isVisibleTo(Face())) {
+                ++bars;
+                EXPECT_EQ(LitPixels(dark, At(w)), 0) << "bar at " << w->x();
+                if (w->isEnabled())
+                    EXPECT_GT(LitPixels(live, At(w)), 0) << "bar at " << w->x() << " shows its thumb while live";
+            }
+        EXPECT_GE(bars, 19);
+        int values = 0;
+        for (const TValueLabel* l : Face()->findChildren<TValueLabel*>())
+            if (l->isVisibleTo(Face()) && !l->text().isEmpty()) {
+                ++values;
+                EXPECT_LE(Brightest(dark, At(l)), 0x60) << l->text().toStdString() << " at " << l->x();
+                EXPECT_GT(Brightest(live, At(l)), 0x80) << l->text().toStdString() << " at " << l->x();
+            }
+        EXPECT_GE(values, 10);
+        // The FT-2000's lines from the sub dial to VFO-B's keys.
+        if (const auto* ft2000 = qobject_cast<const TFTTransceiverPanel2000*>(Face()))
+            for (const QWidget* line : {ft2000->SDFImage1, ft2000->SDFImage2})
+                EXPECT_EQ(LitPixels(dark, At(line)), 0) << "sub-dial line at " << line->x();
         // The tuning strip below: nothing brighter than its idle blue (no scale numbers,
         // markers or split offset in the bright one).
         const QRect strip = At(Face()->TuningPanelB);
@@ -231,6 +256,103 @@ TEST_P(FaceRadioGone, ADeviceThatIsNotThereLeavesTheFaceDark)
     ASSERT_TRUE(vxtest::runUntil([&] { return ShowsTheRadio(); }, 6000));
     vxtest::run(6000);
     ExpectDark(missing, Render());
+}
+
+// A user's first start without a radio port: dark from the start; the radio chosen later lights
+// it with its first answer.
+TEST_P(FaceRadioGone, AFreshStartWithoutAPortLeavesTheFaceDark)
+{
+    Start(QString());
+    EXPECT_EQ(Radio->RadioPortState(), rpsNotSet);
+    vxtest::run(5000);
+    const QImage fresh = Render();
+    ASSERT_TRUE(SaveArtifact(fresh, Png("fresh-start")));
+    ASSERT_TRUE(SaveArtifact(Render(2.0), Png("fresh-start@2x")));
+
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Radio->RadioComPort()->setPort(Sim->portName());
+    ASSERT_TRUE(Radio->RadioComPort()->open());
+    ASSERT_TRUE(vxtest::runUntil([&] { return ShowsTheRadio(); }, 6000));
+    vxtest::run(6000);
+    ExpectDark(fresh, Render());
+}
+
+// The radio switched off at its own front says nothing more: within 10 s the face is dark and
+// the port's state says no answer; switched on again, the face lights with the radio's
+// readouts, what was changed at the radio meanwhile included.
+TEST_P(FaceRadioGone, ARadioSwitchedOffAtItsFrontDarkensTheFaceUntilItIsOnAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Start(Sim->portName());
+    ASSERT_TRUE(vxtest::runUntil([&] { return ShowsTheRadio(); }, 6000));
+    vxtest::run(6000);
+    const QImage live = Render();
+
+    Sim->setPower(false);
+    ASSERT_TRUE(vxtest::runUntil([&] { return !Face()->RadioLive(); }, 10000));
+    EXPECT_EQ(Radio->RadioPortState(), rpsNoAnswer);
+    EXPECT_EQ(Cat()->ComState(), csConnected) << "the engine's values stay";
+    EXPECT_TRUE(Cat()->PowerSwitch());
+    EXPECT_EQ(Face()->PanelFrequencyA->Frequency(), 14074000) << "kept for the first answer";
+    const QImage dark = Render();
+    ASSERT_TRUE(SaveArtifact(dark, Png("front-off")));
+    ASSERT_TRUE(SaveArtifact(Render(2.0), Png("front-off@2x")));
+    ExpectDark(dark, live);
+    vxtest::run(30000);
+    EXPECT_EQ(Render(), dark) << "it stays dark";
+
+    Sim->setFrequency(vfoA, 21074000);
+    Sim->setPower(true);
+    ASSERT_TRUE(vxtest::runUntil([&] { return Face()->RadioLive(); }, 4500));
+    EXPECT_EQ(Radio->RadioPortState(), rpsAnswering);
+    EXPECT_TRUE(vxtest::runUntil([&] { return Face()->PanelFrequencyA->Frequency() == 21074000; }, 1000))
+        << "asked for everything, as at power on";
+}
+
+// The face's POWER key switches the radio off and, pressed again, on: "PS0;", then the
+// wake-up pair "PS1;" 500 ms apart, and the face lights with the radio's values.
+TEST_P(FaceRadioGone, ThePowerKeySwitchesTheRadioOffAndOnAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Start(Sim->portName());
+    ASSERT_TRUE(vxtest::runUntil([&] { return ShowsTheRadio(); }, 6000));
+    vxtest::run(6000);
+    const QImage live = Render();
+    const auto count = [&](const char* command) { return int(Sim->commands().count(QLatin1String(command))); };
+
+    Sim->clearCommands();
+    vxtest::Click(Face()->PowerSwitchButton);
+    ASSERT_TRUE(vxtest::runUntil([&] { return count("PS0") == 1; }, 1000));
+    EXPECT_FALSE(Sim->power());
+    EXPECT_FALSE(Face()->RadioLive());
+    EXPECT_EQ(Radio->RadioPortState(), rpsSwitchedOff);
+    // The radio keeps silent, the key waits out its 3 s, and nothing sends "off" again.
+    vxtest::run(15000);
+    EXPECT_EQ(count("PS0"), 1);
+    EXPECT_EQ(count("PS1"), 0);
+    EXPECT_EQ(Radio->RadioPortState(), rpsSwitchedOff);
+    ExpectDark(Render(), live);
+
+    Sim->setFrequency(vfoA, 21074000); // turned at the radio before it was off
+    ASSERT_TRUE(Face()->PowerSwitchButton->isEnabled());
+    vxtest::Click(Face()->PowerSwitchButton);
+    qint64 first = -1;
+    ASSERT_TRUE(vxtest::runUntil(
+        [&] {
+            if (first < 0 && count("PS1") >= 1)
+                first = vx::Clock::monotonicMs();
+            return count("PS1") >= 2;
+        },
+        1000));
+    // Seen as the event loop carries the device's bytes, a step late at most.
+    EXPECT_GE(vx::Clock::monotonicMs() - first, 495);
+    EXPECT_EQ(count("PS0"), 1);
+    EXPECT_TRUE(Sim->power());
+    ASSERT_TRUE(vxtest::runUntil([&] { return Face()->RadioLive(); }, 4500));
+    EXPECT_TRUE(Face()->PowerSwitchButton->Down());
+    EXPECT_EQ(Radio->RadioPortState(), rpsAnswering);
+    EXPECT_TRUE(vxtest::runUntil([&] { return Face()->PanelFrequencyA->Frequency() == 21074000; }, 1000));
+    ASSERT_TRUE(SaveArtifact(Render(), Png("power-key-on-again")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, FaceRadioGone, ::testing::Values(FT2000, FT950, FTDX5000),

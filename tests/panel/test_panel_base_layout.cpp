@@ -19,6 +19,7 @@ namespace {
 // Every event of the engine, to count which of them point somewhere.
 #define VX_ENGINE_EVENTS(X)                                                                                        \
     X(OnCATCommandTX) X(OnCATCommandRX) X(OnComPortState) X(OnComState) X(OnCAT) X(OnPowerSwitch)                  \
+    X(OnRadioLive) X(OnRadioLiveChange)                                                                              \
     X(OnIdentification) X(OnTransceiver) X(OnAutoInformation) X(OnIPCInformation) X(OnAFGain) X(OnAGC)             \
     X(OnAntenna) X(OnAntennaRX) X(OnAntennaTuner) X(OnAPFOffset) X(OnAttenuator) X(OnAutoNotch) X(OnBand)           \
     X(OnBandmapVFO) X(OnBandSelect) X(OnBargraph) X(OnBreakIn) X(OnBusy) X(OnClassA) X(OnCWBreakInDelay)            \
@@ -356,21 +357,24 @@ TEST_F(PanelBase, PopupMenusAndTheirItems)
     }
 }
 
-TEST_F(PanelBase, BindsEightyThreeEventsAndReleasesThemWhenDestroyed)
+TEST_F(PanelBase, BindsEightyThreeRadioEventsAndReleasesThemWhenDestroyed)
 {
-    // The fixture's command recorder is the one event that was assigned before.
+    // The fixture's command recorder is the one event that was assigned before; besides the 83
+    // radio events the face takes the engine's word on whether the radio is live.
     QStringList bound = AssignedEvents(*cat);
     bound.removeOne(QStringLiteral("OnCATCommandTX"));
+    EXPECT_TRUE(bound.removeOne(QStringLiteral("OnRadioLive")));
     EXPECT_EQ(bound.size(), 83) << bound.join(' ').toStdString();
     for (const char* other : {"OnComState", "OnIdentification", "OnTransceiver", "OnTuningFrequency",
-                              "OnMenuSettings", "OnRotator", "OnKeyerMemory", "OnIPCInformation"})
+                              "OnMenuSettings", "OnRotator", "OnKeyerMemory", "OnIPCInformation",
+                              "OnRadioLiveChange"})
         EXPECT_FALSE(bound.contains(QLatin1String(other))) << other;
 
     // Assigning null keeps the events where they were; assigning the engine again binds again.
     panel->SetFTCATInterface(nullptr);
-    EXPECT_EQ(AssignedEvents(*cat).size(), 84);
+    EXPECT_EQ(AssignedEvents(*cat).size(), 85);
     panel->SetFTCATInterface(cat.get());
-    EXPECT_EQ(AssignedEvents(*cat).size(), 84);
+    EXPECT_EQ(AssignedEvents(*cat).size(), 85);
 
     RecordingBandmap map;
     panel->SetBandmap(&map);
@@ -393,7 +397,7 @@ TEST_F(PanelBase, ReleasesOnlyItsOwnHandlers)
     second->SetFTCATInterface(cat.get());
     delete panel;
     panel = nullptr;
-    EXPECT_EQ(AssignedEvents(*cat).size(), 84);
+    EXPECT_EQ(AssignedEvents(*cat).size(), 85);
     radio(QStringLiteral("AG0128;"));
     EXPECT_EQ(second->AFGainABar->Position(), 128);
 }

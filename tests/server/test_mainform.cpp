@@ -274,6 +274,65 @@ TEST_F(ServerWindowTest, ThePowerButtonWakesARadioThatIsOff)
     EXPECT_EQ(form->PowerSwitchButton->text(), "Power is on");
 }
 
+// Switched off by the button the radio keeps silent, so its last word stays "on": the button
+// shows it off at once and, pressed again, switches it on instead of sending "off" again.
+TEST_F(ServerWindowTest, ThePowerButtonSwitchesTheRadioOffAndOnAgain)
+{
+    vxtest::RadioSimulator radio(FT2000);
+    Configure([&](TIniStore& ini) { ConfigurePorts(ini, radio.portName(), ""); });
+    Start();
+    ASSERT_TRUE(waitUntil([&] { return form->PowerSwitchButton->isChecked(); }, 6000));
+    radio.clearCommands();
+
+    form->PowerSwitchButton->click();
+    ASSERT_TRUE(waitUntil([&] { return Count(radio.commands(), "PS0") == 1; }, 2000));
+    EXPECT_FALSE(radio.power());
+    EXPECT_EQ(form->PowerSwitchButton->text(), "Power is off");
+    EXPECT_FALSE(form->PowerSwitchButton->isChecked());
+
+    form->PowerSwitchButton->click();
+    EXPECT_TRUE(waitUntil([&] { return Count(radio.commands(), "PS1") == 2; }, 3000));
+    EXPECT_EQ(Count(radio.commands(), "PS0"), 1);
+    EXPECT_TRUE(waitUntil([&] { return form->PowerSwitchButton->text() == "Power is on"; }, 6000));
+    EXPECT_TRUE(form->PowerSwitchButton->isChecked());
+}
+
+// A remote client's "on" reaches the radio as the window's own does: "PS1;" twice, 500 ms
+// apart, so that a radio that is off wakes.
+TEST_F(ServerWindowTest, AClientsPowerOnReachesTheRadioAsTheWakeUpPair)
+{
+    vxtest::RadioSimulator radio(FT2000);
+    radio.setPower(false);
+    const quint16 port = FreePort();
+    Configure([&](TIniStore& ini) {
+        ConfigurePorts(ini, radio.portName(), "");
+        ConfigureRemoteServer(ini, port);
+    });
+    Start();
+    LinePeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    peer.Send("MG:Callsign W1AW");
+    ASSERT_TRUE(peer.WaitFor("MG:Your Password:"));
+    peer.Send("MG:Password secret");
+    ASSERT_TRUE(peer.WaitFor("MG:Login OK"));
+    radio.clearCommands();
+
+    QElapsedTimer clock;
+    clock.start();
+    peer.Send("A0:PS1;");
+    qint64 first = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int n = Count(radio.commands(), "PS1");
+            if (n >= 1 && first < 0)
+                first = clock.elapsed();
+            return n >= 2;
+        },
+        3000));
+    EXPECT_GE(clock.elapsed() - first, 490);
+    EXPECT_TRUE(waitUntil([&] { return form->PowerOn(); }, 6000));
+}
+
 TEST_F(ServerWindowTest, TheEndOfTheSessionSwitchesTheRadioOffOnlyWhenAsked)
 {
     struct Case {
