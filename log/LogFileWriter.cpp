@@ -63,12 +63,28 @@ std::optional<QString> ReadFirstLine(QFile& f)
 
 QString NotConverted(const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 could not be changed to UTF-8 (%2)").arg(FileNameOf(path), reason);
+    return QStringLiteral("%1 could not be changed to UTF-8: %2").arg(FileNameOf(path), reason);
 }
 
 QString NotUpgraded(const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 could not be changed to the current layout (%2)").arg(FileNameOf(path), reason);
+    return QStringLiteral("%1 could not be changed to the current layout: %2").arg(FileNameOf(path), reason);
+}
+
+// Whether a file holds exactly these bytes.
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.size() != bytes.size() || !f.open(QIODevice::ReadOnly))
+        return false;
+    qint64 at = 0;
+    while (at < bytes.size()) {
+        const QByteArray chunk = f.read(std::min<qint64>(bytes.size() - at, qint64(1) << 20));
+        if (chunk.isEmpty() || QByteArrayView(chunk) != QByteArrayView(bytes).sliced(at, chunk.size()))
+            return false;
+        at += chunk.size();
+    }
+    return f.atEnd();
 }
 
 QString NeedsAttention(const QString& path)
@@ -554,11 +570,27 @@ QString TLogFileWriter::BackupName(const QString& path)
     return BackupFileName(path);
 }
 
+std::optional<QString> TLogFileWriter::BackupOf(const QString& path, const QByteArray& original)
+{
+    const QString first = path + QLatin1String(".bak");
+    for (int n = 0;; ++n) {
+        const QString name = n == 0 ? first : first + QLatin1Char('.') + QString::number(n);
+        if (!QFileInfo::exists(name))
+            return std::nullopt;
+        if (FileHolds(name, original))
+            return name;
+    }
+}
+
 TLogFileWriter::TResult TLogFileWriter::WriteWithBackup(const Job& job, const QByteArray& original,
                                                         const QByteArray& bytes)
 {
-    if (const QString error = vx::SaveFileAtomically(BackupName(job.path), original); !error.isEmpty())
-        return {false, error};
+    // A change that failed leaves the file as it was, and the next load tries again: the
+    // backup made then still holds these bytes and is not made a second time.
+    if (!BackupOf(job.path, original)) {
+        if (const QString error = vx::SaveFileAtomically(BackupName(job.path), original); !error.isEmpty())
+            return {false, error};
+    }
     return ReplaceLive(job, bytes);
 }
 
@@ -652,7 +684,9 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
         r.Upgraded = w.Ok;
         r.Writable = w.Ok;
         r.Error = w.Error;
-        verdict(w.Ok, NotUpgraded(path, w.Error));
+        if (!w.Ok)
+            r.Refusal = NotUpgraded(path, w.Error);
+        verdict(w.Ok, r.Refusal);
         return r;
     }
     case THeaderCheck::Current:
@@ -664,7 +698,9 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
             r.Converted = w.Ok;
             r.Writable = w.Ok;
             r.Error = w.Error;
-            verdict(w.Ok, NotConverted(path, w.Error));
+            if (!w.Ok)
+                r.Refusal = NotConverted(path, w.Error);
+            verdict(w.Ok, r.Refusal);
             return r;
         }
         r.Writable = true;

@@ -68,6 +68,9 @@ public:
         bool Upgraded = false;  // the previous layout was rewritten in the current one
         bool Converted = false; // the file was rewritten in UTF-8
         bool Writable = false;  // the file takes appends and rewrites
+        // Why it does not, when a needed change to UTF-8 or to the current layout failed: the
+        // text to show ("<name> could not be changed to UTF-8: <reason>").
+        QString Refusal;
     };
 
     TLogFileWriter();
@@ -92,7 +95,9 @@ public:
     // handlers get its result.
     void Rewrite(const QString& path, vx::loglines::TLineSnapshot lines, std::function<void(const TResult&)> done);
     // Reads the file, checks its header and, where needed, rewrites it once in the current
-    // layout and in UTF-8 (the original is kept beside it as "<name>.bak" first).
+    // layout and in UTF-8 (the original is kept beside it as "<name>.bak" first, unless a
+    // backup beside it holds those bytes already: a change that failed is tried again at each
+    // load, with one backup).
     void Load(const QString& path, std::function<void(TLoadRead)> done);
 
     // Waits until every job requested so far has run.
@@ -103,6 +108,8 @@ public:
 
     // Backup name used for an upgraded file: "<name>.bak", or "<name>.bak.N" when taken.
     static QString BackupName(const QString& path);
+    // The backup beside a file ("<name>.bak", "<name>.bak.N") that holds exactly `original`.
+    static std::optional<QString> BackupOf(const QString& path, const QByteArray& original);
 
 private:
     struct Job;

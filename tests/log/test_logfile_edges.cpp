@@ -203,11 +203,12 @@ TEST_F(LogFixture, ALogThatCouldNotBeChangedToUtf8TakesNoLineInAnotherEncoding)
                     ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
                 }
                 ASSERT_TRUE(vxtest::waitUntil([&] { return loaded > before; }));
-                EXPECT_TRUE(events.contains("Saving test.log failed: " + failure.reason)) << events.join('\n').toStdString();
+                EXPECT_TRUE(events.contains("test.log could not be changed to UTF-8: " + failure.reason))
+                    << events.join('\n').toStdString();
                 if (!atTheOpen) {
                     EXPECT_FALSE(log->AddQSO(jose));
                     EXPECT_EQ(events.last(),
-                              "Logging EA1XX failed: test.log could not be changed to UTF-8 (" + failure.reason + ")");
+                              "Logging EA1XX failed: test.log could not be changed to UTF-8: " + failure.reason);
                 }
                 log->WaitForWriter();
             }
