@@ -559,7 +559,7 @@ void BM_Export200k(benchmark::State& state)
         if (!open.Log.ADIFExport(data.Root.filePath("export.adi"), false, "19450101"))
             state.SkipWithError("nothing exported");
     }
-    state.counters["QSOs"] = double(open.Log.LogBook().size());
+    state.counters["QSOs"] = double(open.Log.LogBookCount());
     // Every QSO of the log, read back as records.
     long long records = 0;
     vx::adif::TADIFReader reader;

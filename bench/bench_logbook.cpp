@@ -8,6 +8,7 @@
 #include "log/LogFileWriter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
@@ -42,12 +43,15 @@ TBigLog& Big()
     return log;
 }
 
-// A QSO with the next call: on a day, at the n-th second of it, on a band and in a mode.
-void FillQSO(TLogRecord& r, TBigLog& big, const char* date, int n, const char* band, const char* mode)
+// A QSO with the next call on a band and in a mode, each a second after the one before (all
+// after the big log's): no two QSOs logged here are the same line, whatever calls come up.
+void FillQSO(TLogRecord& r, TBigLog& big, const char* band, const char* mode)
 {
+    static qint64 logged = 0;
+    const QDateTime t = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(logged++);
     r.Clear();
-    r.SetQSODateAsString(date);
-    r.SetTimeOnAsString(QStringLiteral("%1").arg(n % 86400, 6, 10, QChar('0')));
+    r.SetQSODateAsString(t.date().toString("yyyyMMdd"));
+    r.SetTimeOnAsString(t.time().toString("hhmmss"));
     r.SetCall(big.NextCall());
     r.SetBandAsString(band);
     r.SetModeAsString(mode);
@@ -68,7 +72,7 @@ void BM_Load(benchmark::State& state)
     TBigLog& big = Big();
     for (auto _ : state)
         big.Load();
-    state.counters["QSOs"] = double(big.Log.LogBook().size());
+    state.counters["QSOs"] = double(big.Log.LogBookCount());
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -81,10 +85,8 @@ void BM_AddQSO(benchmark::State& state)
         f.SetDXCC("123");
     big.Log.FilterQSOs(f);
     TLogRecord r;
-    int n = 0;
     for (auto _ : state) {
-        FillQSO(r, big, "20240101", n, "20m", "CW");
-        ++n;
+        FillQSO(r, big, "20m", "CW");
         if (!big.Log.AddQSO(r))
             state.SkipWithError("AddQSO failed");
     }
@@ -102,13 +104,12 @@ void BM_AddQSOWhileRewriting(benchmark::State& state)
     big.Log.FileWriter().SetBeforeRewrite([begun] { *begun = true; });
     TLogRecord r;
     std::vector<double> runs;
-    int n = 0;
     for (auto _ : state) {
         *begun = false;
         big.Log.SaveLog();
         while (!*begun)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        FillQSO(r, big, "20240102", n++, "20m", "CW");
+        FillQSO(r, big, "20m", "CW");
         runs.push_back(TimedAddQSO(big, r, state));
         state.SetIterationTime(runs.back() / 1e3);
         big.Log.WaitForWriter();
@@ -127,10 +128,9 @@ void BM_FirstQSOAfterRewriteRequest(benchmark::State& state)
     TBigLog& big = Big();
     TLogRecord r;
     std::vector<double> runs;
-    int n = 0;
     for (auto _ : state) {
         big.Log.SaveLog();
-        FillQSO(r, big, "20240103", n++, "40m", "SSB");
+        FillQSO(r, big, "40m", "SSB");
         runs.push_back(TimedAddQSO(big, r, state));
         state.SetIterationTime(runs.back() / 1e3);
         big.Log.WaitForWriter();
@@ -148,13 +148,12 @@ void BM_AddQSOWithSlowSync(benchmark::State& state)
     TBigLog& big = Big();
     TLogRecord r;
     std::vector<double> runs;
-    int n = 0;
     SyncDelayMs = 500;
     for (auto _ : state) {
         for (int rewrite = 0; rewrite < 3; ++rewrite) {
             big.Log.SaveLog();
             for (int i = 0; i < 60; ++i) {
-                FillQSO(r, big, "20240104", n++, "17m", "FT8");
+                FillQSO(r, big, "17m", "FT8");
                 runs.push_back(TimedAddQSO(big, r, state));
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
                 QCoreApplication::processEvents();

@@ -175,7 +175,7 @@ int main(int argc, char** argv)
             }));
         }
         Targets.Times("Logging one QSO (GUI time, sorted by Call)", runs, 30, TBenchTargets::Median);
-        Targets.Count("Rows after logging", grid.Panel.GridModel()->rowCount(), big.Log.LogBook().size());
+        Targets.Count("Rows after logging", grid.Panel.GridModel()->rowCount(), big.Log.LogBookCount());
     }
     {
         big.Log.SetMaxQSOs(3000);

@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     QDir().mkpath(QFileInfo(entities).path());
     QFile::copy(ShippedDataFolder() + "/dxccentity.dat", entities);
     big.Load();
-    if (big.Log.LogBook().size() != QSOCount || big.Log.DXCCEntityList().isEmpty()) {
+    if (big.Log.LogBookCount() != QSOCount || big.Log.DXCCEntityList().isEmpty()) {
         std::printf("the log or its entity list did not load\n");
         return 1;
     }

@@ -335,7 +335,8 @@ void TLogADIFUtils::ADIFImport(TLogInterface* ALogInterface, const QString& ALog
             } else if (read.Header == THeaderCheck::Invalid) {
                 outcome->Error = QStringLiteral("%1 is no valid log book").arg(logName);
             } else if (!read.Writable) {
-                outcome->Error = QStringLiteral("Saving %1 failed: %2").arg(logName, read.Error);
+                outcome->Error = read.Refusal.isEmpty() ? QStringLiteral("Saving %1 failed: %2").arg(logName, read.Error)
+                                                        : read.Refusal;
             } else {
                 *outcome = Merge(QSOLinesOf(std::move(read.Lines), read.Sorted, read.Header), AADIFFilename, AMyCall);
                 if (!outcome->Error.isEmpty()) {

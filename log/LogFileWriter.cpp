@@ -63,12 +63,28 @@ std::optional<QString> ReadFirstLine(QFile& f)
 
 QString NotConverted(const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 could not be changed to UTF-8 (%2)").arg(FileNameOf(path), reason);
+    return QStringLiteral("%1 could not be changed to UTF-8: %2").arg(FileNameOf(path), reason);
 }
 
 QString NotUpgraded(const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 could not be changed to the current layout (%2)").arg(FileNameOf(path), reason);
+    return QStringLiteral("%1 could not be changed to the current layout: %2").arg(FileNameOf(path), reason);
+}
+
+// Whether a file holds exactly these bytes.
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.size() != bytes.size() || !f.open(QIODevice::ReadOnly))
+        return false;
+    qint64 at = 0;
+    while (at < bytes.size()) {
+        const QByteArray chunk = f.read(std::min<qint64>(bytes.size() - at, qint64(1) << 20));
+        if (chunk.isEmpty() || QByteArrayView(chunk) != QByteArrayView(bytes).sliced(at, chunk.size()))
+            return false;
+        at += chunk.size();
+    }
+    return f.atEnd();
 }
 
 QString NeedsAttention(const QString& path)
@@ -97,6 +113,11 @@ bool WriteAll(QFile& f, const QByteArray& bytes, QString& error)
         done += n;
     }
     return true;
+}
+
+bool IsPlainAscii(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 bool IsCurrentHeader(const QString& line)
@@ -176,7 +197,7 @@ void TLogFileWriter::Load(const QString& path, std::function<void(TLoadRead)> do
     if (idle) {
         std::lock_guard lock(FFileMutex);
         job->size = QFileInfo(path).size();
-        job->snapshot = NoteLoadLocked(job->key);
+        job->snapshot = NoteLoadLocked(job->key, path);
         job->noted = true;
     }
     Enqueue(std::move(job));
@@ -288,13 +309,15 @@ uint64_t TLogFileWriter::TakeSnapshotLocked(const QString& key)
     return live.Appended;
 }
 
-uint64_t TLogFileWriter::NoteLoadLocked(const QString& key)
+uint64_t TLogFileWriter::NoteLoadLocked(const QString& key, const QString& path)
 {
     TLiveFile& live = FLive[key];
     ++live.Loads;
-    // A load is the moment the file is read afresh (it may have been replaced meanwhile): until
-    // it has decoded the file, an append looks at the file's bytes itself.
-    live.Encoding.reset();
+    // A load reads the file afresh: the encoding we knew holds only while the file is as our
+    // last write or reading left it.  Someone else may have changed or replaced it since; then
+    // this load tells the encoding once it has read the file.
+    if (!live.EncodingState || vx::FileStateOf(path) != live.EncodingState)
+        live.Encoding.reset();
     return TakeSnapshotLocked(key);
 }
 
@@ -345,7 +368,18 @@ QByteArray TLogFileWriter::AppendedSinceLocked(const QString& key, uint64_t& fro
 TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QString& line)
 {
     const QString key = LogFileKey(path);
-    std::lock_guard lock(FFileMutex);
+    std::unique_lock lock(FFileMutex);
+    // Plain ASCII is the same bytes in every encoding a line is appended in; any other line
+    // needs the file's.  While a load reads the file afresh, that load tells it: the append
+    // waits for its reading (never for its conversion, sort or anything queued) rather than
+    // read the whole file again here.
+    const bool plain = IsPlainAscii(line);
+    if (!plain) {
+        FEncodingKnown.wait(lock, [this, &key] {
+            const TLiveFile& l = FLive[key];
+            return l.Encoding || l.Loads == 0;
+        });
+    }
     TLiveFile& live = FLive[key];
     if (live.NeedsAttention)
         return {false, NeedsAttention(path)};
@@ -374,6 +408,8 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
         live.Valid = true;
         live.Refusal.clear();
         live.Encoding = TLogEncoding::Utf8;
+        live.EncodingState = vx::FileStateOf(f.handle());
+        FEncodingKnown.notify_all();
         appended();
         return {};
     }
@@ -382,8 +418,8 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
     if (!f.open(QIODevice::ReadOnly))
         return {false, f.errorString()};
     const auto first = ReadFirstLine(f);
-    if (first && !live.Encoding) {
-        // Not known yet (no load has read the file so far): the file's bytes tell, once.
+    if (first && !live.Encoding && !plain) {
+        // No load has read the file so far, and none is reading it: its bytes tell, once.
         f.seek(0);
         const QByteArray all = f.readAll();
         if (f.error() == QFileDevice::NoError)
@@ -441,9 +477,13 @@ TLogFileWriter::TResult TLogFileWriter::Append(const QString& path, const QStrin
         f.close();
         return {false, error};
     }
+    // The encoding holds for the file as it is now, with our line.
+    const auto state = vx::FileStateOf(f.handle());
     f.close();
     if (f.error() != QFileDevice::NoError)
         return {false, f.errorString()};
+    if (live.Encoding)
+        live.EncodingState = state;
     appended();
     return {};
 }
@@ -482,7 +522,9 @@ TLogFileWriter::TResult TLogFileWriter::ReplaceLive(const Job& job, const QByteA
             live.Valid = true;
             live.Refusal.clear();
             live.Encoding = TLogEncoding::Utf8; // all of it is ours now
+            live.EncodingState = vx::FileStateOf(job.path);
             live.NeedsAttention = false;
+            FEncodingKnown.notify_all();
         }
     }
     if (!ok || !save.Finish())
@@ -528,11 +570,27 @@ QString TLogFileWriter::BackupName(const QString& path)
     return BackupFileName(path);
 }
 
+std::optional<QString> TLogFileWriter::BackupOf(const QString& path, const QByteArray& original)
+{
+    const QString first = path + QLatin1String(".bak");
+    for (int n = 0;; ++n) {
+        const QString name = n == 0 ? first : first + QLatin1Char('.') + QString::number(n);
+        if (!QFileInfo::exists(name))
+            return std::nullopt;
+        if (FileHolds(name, original))
+            return name;
+    }
+}
+
 TLogFileWriter::TResult TLogFileWriter::WriteWithBackup(const Job& job, const QByteArray& original,
                                                         const QByteArray& bytes)
 {
-    if (const QString error = vx::SaveFileAtomically(BackupName(job.path), original); !error.isEmpty())
-        return {false, error};
+    // A change that failed leaves the file as it was, and the next load tries again: the
+    // backup made then still holds these bytes and is not made a second time.
+    if (!BackupOf(job.path, original)) {
+        if (const QString error = vx::SaveFileAtomically(BackupName(job.path), original); !error.isEmpty())
+            return {false, error};
+    }
     return ReplaceLive(job, bytes);
 }
 
@@ -549,7 +607,7 @@ TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(Job& job)
             // Whole lines only: what is appended from now on lies beyond this length, and an
             // upgrade below adds it after what it converts.
             job.size = QFileInfo(path).size();
-            job.snapshot = NoteLoadLocked(job.key);
+            job.snapshot = NoteLoadLocked(job.key, path);
             job.noted = true;
         }
         if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -560,6 +618,8 @@ TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(Job& job)
     {
         std::lock_guard lock(FFileMutex);
         --FLive[job.key].Loads;
+        // A load that could not read the file tells no encoding: appends waiting for it go on.
+        FEncodingKnown.notify_all();
     }
     ReleaseSnapshot(job.key, job.snapshot);
     return r;
@@ -593,7 +653,10 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
     {
         // Appends from now on are made in the encoding the file has until it is changed.
         std::lock_guard lock(FFileMutex);
-        FLive[job.key].Encoding = encoding;
+        TLiveFile& live = FLive[job.key];
+        live.Encoding = encoding;
+        live.EncodingState = vx::FileStateOf(job.path);
+        FEncodingKnown.notify_all();
     }
     TDecodedText text = DecodeLogFile(bytes);
     r.Lines = SplitTextLines(text.Text);
@@ -621,7 +684,9 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
         r.Upgraded = w.Ok;
         r.Writable = w.Ok;
         r.Error = w.Error;
-        verdict(w.Ok, NotUpgraded(path, w.Error));
+        if (!w.Ok)
+            r.Refusal = NotUpgraded(path, w.Error);
+        verdict(w.Ok, r.Refusal);
         return r;
     }
     case THeaderCheck::Current:
@@ -633,7 +698,9 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
             r.Converted = w.Ok;
             r.Writable = w.Ok;
             r.Error = w.Error;
-            verdict(w.Ok, NotConverted(path, w.Error));
+            if (!w.Ok)
+                r.Refusal = NotConverted(path, w.Error);
+            verdict(w.Ok, r.Refusal);
             return r;
         }
         r.Writable = true;

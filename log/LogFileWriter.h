@@ -21,12 +21,18 @@
 // to, or rewritten over, a file that does not begin with a log header (unless the last
 // load of that file accepted its header elsewhere), nor appended to a file the last load
 // could not make writable (a failed change to UTF-8 or to the current layout).  A line is
-// always appended in the file's own encoding, so a file never mixes two.
+// always appended in the file's own encoding, so a file never mixes two.  An append reads no
+// more of the file than its first line: the encoding is the one the last load or our own write
+// found, as long as the file is still as that left it, or else the one the load under way
+// finds, which a line that is not plain ASCII waits for (plain ASCII is the same bytes in
+// every encoding).  Only a line of that kind for a file no load has read or is reading makes
+// the append read the whole file.
 //
 // A file is known by its identity (LogFileKey), not by how a path spells it: an append under
 // one spelling is kept by a rewrite under another.
 
 #include "log/LogLines.h"
+#include "platform/SaveFile.h"
 
 #include <QHash>
 #include <QSet>
@@ -62,6 +68,9 @@ public:
         bool Upgraded = false;  // the previous layout was rewritten in the current one
         bool Converted = false; // the file was rewritten in UTF-8
         bool Writable = false;  // the file takes appends and rewrites
+        // Why it does not, when a needed change to UTF-8 or to the current layout failed: the
+        // text to show ("<name> could not be changed to UTF-8: <reason>").
+        QString Refusal;
     };
 
     TLogFileWriter();
@@ -71,7 +80,9 @@ public:
     TLogFileWriter& operator=(const TLogFileWriter&) = delete;
 
     // At once, on the caller's thread: appends one QSO line; a missing file is created with
-    // the header line first.  Waits only for the last step of a rewrite, never for a whole one.
+    // the header line first.  Waits only for the last step of a rewrite, never for a whole one,
+    // and, with a line that is not plain ASCII for a file whose encoding is not known yet, for
+    // the reading of the load under way.
     TResult Append(const QString& path, const QString& line);
     // Blocking, run after every job requested before it: creates or replaces the file with one
     // holding only the header line.
@@ -84,7 +95,9 @@ public:
     // handlers get its result.
     void Rewrite(const QString& path, vx::loglines::TLineSnapshot lines, std::function<void(const TResult&)> done);
     // Reads the file, checks its header and, where needed, rewrites it once in the current
-    // layout and in UTF-8 (the original is kept beside it as "<name>.bak" first).
+    // layout and in UTF-8 (the original is kept beside it as "<name>.bak" first, unless a
+    // backup beside it holds those bytes already: a change that failed is tried again at each
+    // load, with one backup).
     void Load(const QString& path, std::function<void(TLoadRead)> done);
 
     // Waits until every job requested so far has run.
@@ -95,6 +108,8 @@ public:
 
     // Backup name used for an upgraded file: "<name>.bak", or "<name>.bak.N" when taken.
     static QString BackupName(const QString& path);
+    // The backup beside a file ("<name>.bak", "<name>.bak.N") that holds exactly `original`.
+    static std::optional<QString> BackupOf(const QString& path, const QByteArray& original);
 
 private:
     struct Job;
@@ -110,8 +125,11 @@ private:
         // header decides), and why not when it did not.
         std::optional<bool> Valid;
         QString Refusal;
-        // The encoding of the bytes in the file, once known.
+        // The encoding of the bytes in the file, once known, and the file's state after our
+        // last write or reading of it: a load keeps the encoding while the file is still in
+        // that state (nobody else has changed it), and only finds it anew otherwise.
         std::optional<vx::loglines::TLogEncoding> Encoding;
+        std::optional<vx::TFileState> EncodingState;
         // A failed append could not be cut back: nothing is appended until the file is
         // loaded again or rewritten whole.
         bool NeedsAttention = false;
@@ -135,7 +153,7 @@ private:
     uint64_t TakeSnapshotLocked(const QString& key);
     uint64_t TakeSnapshot(const QString& key);
     // Under FFileMutex: a load's snapshot; the load counts as under way until it finishes.
-    uint64_t NoteLoadLocked(const QString& key);
+    uint64_t NoteLoadLocked(const QString& key, const QString& path);
     void ReleaseSnapshot(const QString& key, uint64_t snapshot);
     // Under FFileMutex: the bytes of the lines appended after `from`; `from` moves on to the last.
     QByteArray AppendedSinceLocked(const QString& key, uint64_t& from) const;
@@ -154,6 +172,8 @@ private:
     // The file lock: appends, the last step of each replacement of a file, and what they share.
     // Never taken while FMutex is held, nor FMutex under it, and never held across a sync.
     std::mutex FFileMutex;
+    // Signalled under FFileMutex when a file's encoding becomes known or a load of it ends.
+    std::condition_variable FEncodingKnown;
     QHash<QString, TLiveFile> FLive; // by LogFileKey
     std::thread FThread;
 };

@@ -266,7 +266,8 @@ void TLogInterface::DoLogLoaded(uint64_t generation, std::shared_ptr<TLoadResult
             FNotWritable = QStringLiteral("%1 is no valid log book").arg(fileName);
             FLogEvent = FNotWritable;
         } else if (!read.Writable) {
-            FNotWritable = QStringLiteral("Saving %1 failed: %2").arg(fileName, read.Error);
+            FNotWritable = read.Refusal.isEmpty() ? QStringLiteral("Saving %1 failed: %2").arg(fileName, read.Error)
+                                                  : read.Refusal;
             FLogEvent = FNotWritable;
         } else {
             FNotWritable.clear();

@@ -206,6 +206,8 @@ public:
     // Lines of the open log, sorted, without the header: a copy of them all.  Changes go
     // through the operations here so that the index and the row handles stay right.
     QStringList LogBook() const { return FLogBook.Lines(); }
+    // How many lines LogBook holds, without copying them.
+    int LogBookCount() const { return FLogBook.Count(); }
     // The same lines for a worker thread: cheap to take, and the log goes on changing
     // without copying them.
     vx::loglines::TLineSnapshot LogBookSnapshot() const { return FLogBook.Snapshot(); }

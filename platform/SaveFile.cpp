@@ -36,7 +36,34 @@ QString FollowLinks(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
+TFileState StateOf(const struct stat& st)
+{
+    TFileState s;
+    s.Device = uint64_t(st.st_dev);
+    s.Node = uint64_t(st.st_ino);
+    s.Size = int64_t(st.st_size);
+    s.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ChangedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
 } // namespace
+
+std::optional<TFileState> FileStateOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return StateOf(st);
+}
+
+std::optional<TFileState> FileStateOf(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return StateOf(st);
+}
 
 TFileSave::TFileSave(const QString& path)
     : FTarget(FollowLinks(path))

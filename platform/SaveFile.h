@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 class QSaveFile;
@@ -86,5 +87,21 @@ bool IsSaveLeftover(const QString& target, const QString& name);
 // of this process's user under a name IsSaveLeftover accepts, never a link or a folder.  The
 // number removed.  Call it only while nothing is saving `path`.
 int RemoveSaveLeftovers(const QString& path);
+
+// The state of a file as the system keeps it: which file it is (device and node), its length
+// and the times of its last change.  A writer that notes it after its own write can tell later
+// whether anyone has changed or replaced the file since: any write, truncation or rename over it
+// gives another state.
+struct TFileState {
+    uint64_t Device = 0;
+    uint64_t Node = 0;
+    int64_t Size = 0;
+    int64_t ModifiedNs = 0;
+    int64_t ChangedNs = 0;
+    bool operator==(const TFileState&) const = default;
+};
+// Of the file a path names (links followed), or of an open file; none when it cannot be told.
+std::optional<TFileState> FileStateOf(const QString& path);
+std::optional<TFileState> FileStateOf(int fd);
 
 } // namespace vx

@@ -372,7 +372,7 @@ void TLogbookPanelVST::DoLogData()
     const int rows = FGridModel->rowCount();
     const uint32_t max = FLogInterface->MaxQSOs();
     if (max != 0 && uint32_t(rows) == max)
-        FCountLabel1->setText(QStringLiteral("last %1 of %2 QSOs").arg(rows).arg(FLogInterface->LogBook().size()));
+        FCountLabel1->setText(QStringLiteral("last %1 of %2 QSOs").arg(rows).arg(FLogInterface->LogBookCount()));
     else if (rows == 1)
         FCountLabel1->setText(QStringLiteral("1 QSO"));
     else

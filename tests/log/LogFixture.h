@@ -160,13 +160,13 @@ protected:
         return lines;
     }
 
-    // Opens the log and waits until it is loaded.
-    bool openAndWait()
+    // Opens the log and waits until it is loaded (a big log under a sanitizer wants a longer bound).
+    bool openAndWait(int timeoutMs = 5000)
     {
         const int before = loaded;
         if (!log->Open())
             return false;
-        return vxtest::waitUntil([&] { return loaded > before; });
+        return vxtest::waitUntil([&] { return loaded > before; }, timeoutMs);
     }
 
     // Handle (row Index) of the view row of a call.

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +177,73 @@ TEST_F(LogFixture, PreviousLayoutIsUpgradedOnceKeepingABackup)
     EXPECT_EQ(readBytes(), upgraded);
     EXPECT_EQ(QFileInfo(path()).lastModified(), modified);
     EXPECT_FALSE(QFileInfo::exists(path() + ".bak.1"));
+}
+
+// Each open of a log whose one-time change cannot be written (the file may not grow that much,
+// its backup may) tries the change again with the backup the first open made: six opens leave
+// one backup holding the log as it was, and the status names the change.  A backup of other
+// bytes is neither taken for it nor replaced: the log edited since gets one of its own.
+TEST_F(LogFixture, EveryOpenOfALogWhoseChangeCannotBeWrittenKeepsOneBackup)
+{
+    QStringList lines;
+    for (int i = 0; i < 4; ++i)
+        lines << QSOLine(QStringLiteral("DL%1ABC").arg(i), "20240101", QStringLiteral("12000%1").arg(i), "20m", "CW",
+                         QString(100, u'\u00e9'));
+    const QString edit = QSOLine("F5AA", "20240102", "120000", "40m", "SSB", QStringLiteral("\u00e0 bient\u00f4t"));
+    const auto windows1252 = [](const QStringList& l) {
+        return (TLogRecord::FileHeader() + "\r\n" + l.join("\r\n") + "\r\n").toLatin1();
+    };
+    const auto previousLayout = [](const QStringList& l) {
+        QString text = PreviousHeader() + "\r\n";
+        for (const QString& line : l)
+            text += PreviousLine(line) + "\r\n";
+        return text.toUtf8();
+    };
+    const auto backups = [this] { return QDir(dir.path()).entryList({"test.log.bak*"}, QDir::Files, QDir::Name); };
+    const struct {
+        const char* change;
+        std::function<QByteArray(const QStringList&)> file;
+    } cases[] = {
+        {"UTF-8", windows1252},
+        {"the current layout", previousLayout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        for (const QString& file : backups())
+            QFile::remove(dir.filePath(file));
+        const QString refused = QStringLiteral("test.log could not be changed to %1: File too large").arg(c.change);
+        const QByteArray original = c.file(lines);
+        writeBytes(original);
+        {
+            vxtest::FileSizeLimit limit(rlim_t(original.size() + 3));
+            for (int open = 1; open <= 6; ++open) {
+                ASSERT_TRUE(openAndWait());
+                EXPECT_EQ(events.last(), refused);
+            }
+        }
+        EXPECT_EQ(backups(), QStringList({"test.log.bak"}));
+        EXPECT_EQ(readBytes(), original);
+        EXPECT_EQ(readBytes(path() + ".bak"), original);
+
+        const QByteArray edited = c.file(lines + QStringList{edit});
+        writeBytes(edited);
+        {
+            vxtest::FileSizeLimit limit(rlim_t(edited.size() + 3));
+            for (int open = 1; open <= 2; ++open) {
+                ASSERT_TRUE(openAndWait());
+                EXPECT_EQ(events.last(), refused);
+            }
+        }
+        EXPECT_EQ(backups(), QStringList({"test.log.bak", "test.log.bak.1"}));
+        EXPECT_EQ(readBytes(path() + ".bak"), original);
+        EXPECT_EQ(readBytes(path() + ".bak.1"), edited);
+
+        // Without the limit the change is made, beside the backups there already.
+        ASSERT_TRUE(openAndWait());
+        EXPECT_EQ(events.last(), "test.log open -- 5 QSO(s) for OWN1");
+        EXPECT_EQ(fileLines(), QStringList({TLogRecord::FileHeader()}) + lines + QStringList{edit});
+        EXPECT_EQ(backups(), QStringList({"test.log.bak", "test.log.bak.1"}));
+    }
 }
 
 TEST_F(LogFixture, FileWithoutHeaderIsNotOpenedForLogging)
@@ -414,6 +482,43 @@ TEST_F(FullDiskLog, ASaveNamesTheSystemsReason)
     log->WaitForWriter();
     EXPECT_EQ(events.last(), "Saving test.log failed: No space left on device");
     EXPECT_TRUE(FileHolds(readBytes(), before));
+}
+
+// On a nearly full disk where the backup of a Windows-1252 log fits and its change to UTF-8
+// does not, each open tries the change again with the backup the first made: with room for two
+// backups, six opens leave one, the log as it was, and a message that names the change.
+TEST_F(FullDiskLog, EveryOpenOfALogThatCannotBeChangedToUtf8KeepsOneBackup)
+{
+    VX_RUN_IN_PRIVATE_MOUNTS();
+    const QString folder = dir.path() + "/disk";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    disk.emplace(folder, 64 * 1024);
+    if (!disk->Mounted())
+        GTEST_SKIP() << disk->Error().toStdString();
+    log->SetLogFolder(folder);
+    QStringList lines;
+    for (int i = 0; i < 8; ++i)
+        lines << QSOLine(QStringLiteral("DL%1ABC").arg(i), "20240101", QStringLiteral("12000%1").arg(i), "20m", "CW",
+                         QString(800, u'\u00e9'));
+    const QString text = TLogRecord::FileHeader() + "\r\n" + lines.join("\r\n") + "\r\n";
+    const QByteArray windows1252 = text.toLatin1();
+    // Two pages as it is, four once changed.
+    ASSERT_LE(windows1252.size(), 2 * 4096);
+    ASSERT_GT(text.toUtf8().size(), 3 * 4096);
+    writeBytes(windows1252);
+    ASSERT_TRUE(disk->Fill());
+    QFile filler(folder + "/.filler");
+    ASSERT_TRUE(filler.resize(filler.size() - 5 * 4096)) << "room for two backups, not for the change";
+
+    for (int open = 1; open <= 6; ++open) {
+        SCOPED_TRACE(open);
+        events.clear();
+        ASSERT_TRUE(openAndWait());
+        EXPECT_EQ(events.last(), "test.log could not be changed to UTF-8: No space left on device");
+        EXPECT_EQ(QDir(folder).entryList({"test.log.*"}, QDir::Files | QDir::Hidden), QStringList({"test.log.bak"}));
+    }
+    EXPECT_TRUE(FileHolds(readBytes(), windows1252));
+    EXPECT_TRUE(FileHolds(readBytes(path() + ".bak"), windows1252));
 }
 
 // When the failed append cannot even be cut off again, the user is told that the file needs

@@ -1,5 +1,6 @@
 // The log file at the edges: one file under several spellings of its path, the last bytes a
-// crash leaves, a log still in Windows-1252 that could not be changed, a log shared with a group.
+// crash leaves, a log still in Windows-1252 that could not be changed, a QSO logged as a big
+// log starts loading, a log shared with a group.
 #include "ImportFixture.h"
 
 #include "log/LoTWInterface.h"
@@ -9,7 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTime>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -21,6 +24,20 @@ TLogRecord QSOWithName(const QString& call, const QString& time, const QString& 
     r.ExplodeQSOLine(QSOLine(call, "20240105", time));
     r.SetName(name);
     return r;
+}
+
+// Bytes this thread has read from files so far, as the system counts them; none where it
+// keeps no count.
+std::optional<qint64> BytesReadByThisThread()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -186,11 +203,12 @@ TEST_F(LogFixture, ALogThatCouldNotBeChangedToUtf8TakesNoLineInAnotherEncoding)
                     ASSERT_TRUE(vxtest::waitUntil([&] { return hold.Held(); }));
                 }
                 ASSERT_TRUE(vxtest::waitUntil([&] { return loaded > before; }));
-                EXPECT_TRUE(events.contains("Saving test.log failed: " + failure.reason)) << events.join('\n').toStdString();
+                EXPECT_TRUE(events.contains("test.log could not be changed to UTF-8: " + failure.reason))
+                    << events.join('\n').toStdString();
                 if (!atTheOpen) {
                     EXPECT_FALSE(log->AddQSO(jose));
                     EXPECT_EQ(events.last(),
-                              "Logging EA1XX failed: test.log could not be changed to UTF-8 (" + failure.reason + ")");
+                              "Logging EA1XX failed: test.log could not be changed to UTF-8: " + failure.reason);
                 }
                 log->WaitForWriter();
             }
@@ -203,6 +221,65 @@ TEST_F(LogFixture, ALogThatCouldNotBeChangedToUtf8TakesNoLineInAnotherEncoding)
             EXPECT_EQ(log->LogBook().contains(jose.QSOLine()), atTheOpen);
             EXPECT_EQ(vx::loglines::LogFileEncoding(readBytes()), vx::loglines::TLogEncoding::Utf8);
         }
+    }
+}
+
+// A QSO logged the moment a big log starts loading reads no more of the file than its first
+// line on the logging thread, whatever its name holds: the encoding is the one the last load
+// found while the file is as it left it, else the one the load under way finds (a line that is
+// not plain ASCII waits for that load's reading).  Each QSO lands in the file in its encoding.
+TEST_F(LogFixture, AQSOLoggedAsABigLogStartsLoadingReadsOnlyItsFirstLine)
+{
+    if (!BytesReadByThisThread())
+        GTEST_SKIP() << "the system keeps no count of the bytes a thread reads";
+    QStringList lines;
+    // Few lines, each long: the file is big, the load's sorting quick.
+    for (int i = 0; i < 400; ++i)
+        lines << QSOLine(QStringLiteral("DL%1AA").arg(i), "20240101", QTime(0, 0).addSecs(i).toString("hhmmss"), "20m",
+                         "CW", QStringLiteral("%1 QSO number %2 ").arg(i % 20 ? "a" : "caf\u00e9").arg(i) + QString(700, u'x'));
+    const QString text = TLogRecord::FileHeader() + "\r\n" + lines.join("\r\n") + "\r\n";
+    const QByteArray utf8 = text.toUtf8();
+    ASSERT_GT(utf8.size(), 4 * 65536);
+    const struct {
+        const char* name;
+        bool freshLogbook; // a logbook that never read the file, as at the program's start
+        bool changedSince; // replaced by its text in Windows-1252 since the last load, so changed to UTF-8
+        QString qsoName;
+    } cases[] = {
+        {"read before, ASCII", false, false, "Joe"},
+        {"read before, umlaut", false, false, QStringLiteral("J\u00fcrgen")},
+        {"never read, ASCII", true, false, "Joe"},
+        {"never read, umlaut", true, false, QStringLiteral("J\u00fcrgen")},
+        {"changed since it was read, umlaut", false, true, QStringLiteral("J\u00fcrgen")},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(utf8);
+        QFile::remove(path() + ".bak");
+        ASSERT_TRUE(openAndWait(120000));
+        if (c.changedSince)
+            writeBytes(text.toLatin1()); // the same text in Windows-1252, written by someone else
+        TLogInterface fresh;
+        fresh.SetMyCall(OwnCall);
+        fresh.SetLogFolder(log->LogFolder());
+        fresh.SetLogFileName(log->LogFileName());
+        int freshLoaded = 0;
+        fresh.OnLogLoaded = [&] { ++freshLoaded; };
+        TLogInterface& logbook = c.freshLogbook ? fresh : *log;
+        const int before = loaded;
+
+        const TLogRecord qso = QSOWithName(QStringLiteral("K%1NEW").arg(++row), "235900", c.qsoName);
+        ASSERT_TRUE(logbook.Open());
+        const qint64 readBefore = *BytesReadByThisThread();
+        EXPECT_TRUE(logbook.AddQSO(qso));
+        const qint64 read = *BytesReadByThisThread() - readBefore;
+        EXPECT_LT(read, 65536) << "the logging thread read " << read << " bytes of a file of " << utf8.size();
+        ASSERT_TRUE(vxtest::waitUntil([&] { return c.freshLogbook ? freshLoaded > 0 : loaded > before; }, 120000));
+        logbook.WaitForWriter();
+
+        EXPECT_EQ(readBytes(), utf8 + qso.QSOLine().toUtf8() + "\r\n");
+        EXPECT_TRUE(logbook.LogBook().contains(qso.QSOLine()));
     }
 }
 

@@ -54,7 +54,9 @@ public:
 
 // At every sync of a rewrite a QSO is appended from another thread: each append is done
 // while the sync waits (none finds the lock taken), so every line, those appended in the
-// moment before the rename included, is in the file once.
+// moment before the rename included, is in the file once.  The rewrites are asked for as the
+// logbook asks: the lines handed on hold every append confirmed before the request (a rewrite
+// adds only what is appended after it), so an append and its joining the lines are one step.
 TEST(LogFileWriter, NoAppendWaitsForASync)
 {
     QTemporaryDir dir;
@@ -77,9 +79,10 @@ TEST(LogFileWriter, NoAppendWaitsForASync)
             const QString line = QSOLine(QStringLiteral("K%1SYNC").arg(n), "20240102", "120000");
             auto done = std::make_shared<std::promise<void>>();
             std::thread append([&, line, done] {
-                if (writer.Append(path, line).Ok) {
+                {
                     std::lock_guard lock(appendedMutex);
-                    appended << line;
+                    if (writer.Append(path, line).Ok)
+                        appended << line;
                 }
                 done->set_value();
             });
@@ -90,8 +93,10 @@ TEST(LogFileWriter, NoAppendWaitsForASync)
                 late.push_back(std::move(append));
             }
         });
-        for (int round = 0; round < 3; ++round)
-            writer.Rewrite(path, vx::loglines::TLineSnapshot(lines), nullptr);
+        for (int round = 0; round < 3; ++round) {
+            std::lock_guard lock(appendedMutex);
+            writer.Rewrite(path, vx::loglines::TLineSnapshot(lines + appended), nullptr);
+        }
         writer.Flush();
     }
     for (std::thread& t : late)
