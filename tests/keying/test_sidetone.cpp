@@ -155,12 +155,18 @@ TEST(SidetoneSetters, Ranges)
     EXPECT_EQ(s.Queued(), ""); // stopped: nothing is queued
 }
 
-// A sidetone on the in-memory output device 0, its events recorded.
+// A sidetone on the in-memory output device 0, its events recorded.  The sidetone's thread sets
+// a state before it raises the event for it: tests wait for the event they judge.
 class SidetoneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         vx::MemoryAudio::use(true);
+        Fresh();
+    }
+    // A new sidetone in place of the one before, its events recorded.
+    void Fresh()
+    {
         st = std::make_unique<TCWSidetone>();
         st->OnActive = [this](bool v) { Record(QStringLiteral("active %1").arg(v)); };
         st->OnKeyDown = [this](bool v) { Record(QStringLiteral("key %1").arg(v)); };
@@ -185,11 +191,15 @@ protected:
         QMutexLocker lock(&mutex);
         events.clear();
     }
+    // Waits until the event has been raised `count` times in all.
+    bool WaitForEvent(const QString& e, int count = 1) { return waitUntil([&] { return Events().count(e) >= count; }); }
     vx::MemoryWaveOut* Device() { return vx::MemoryAudio::output(0); }
+    // Opens the sidetone and waits until it reported itself active.
     void OpenAndWait()
     {
+        const auto before = Events().count(QStringLiteral("active 1"));
         st->Open();
-        ASSERT_TRUE(waitUntil([&] { return st->Active() && Device(); }));
+        ASSERT_TRUE(WaitForEvent(QStringLiteral("active 1"), int(before) + 1) && Device());
     }
 
     QMutex mutex;
@@ -203,11 +213,13 @@ TEST_F(SidetoneTest, PlaysOneCharacterPerBufferUntilTheQueueIsEmpty)
     EXPECT_EQ(Events(), QStringList{"active 1"});
     st->SetSpeed(25);
     st->Send("CQ");
-    ASSERT_TRUE(waitUntil([&] { return Device()->queuedBlocks() == 1; }));
+    ASSERT_TRUE(WaitForEvent("key 1"));
+    EXPECT_EQ(Device()->queuedBlocks(), 1);
     EXPECT_TRUE(st->KeyDown());
     EXPECT_EQ(st->Queued(), "Q"); // C is rendered, Q waits for the device
     vxtest::PlayOut(2);
-    ASSERT_TRUE(waitUntil([&] { return !st->KeyDown(); }));
+    ASSERT_TRUE(WaitForEvent("key 0"));
+    EXPECT_FALSE(st->KeyDown());
     EXPECT_EQ(Events(), (QStringList{"active 1", "key 1", "key 0"}));
     EXPECT_EQ(vxtest::ReadMorse(vxtest::Samples(Device()->played()), 384), "CQ");
 
@@ -222,67 +234,66 @@ TEST_F(SidetoneTest, EventsAfterCloseAndOpenAgain)
 {
     OpenAndWait();
     st->Close();
-    ASSERT_TRUE(waitUntil([&] { return !st->Active(); }));
-    EXPECT_EQ(Events(), QStringList{"active 1"}); // closing is silent
-    st->Send("E");
-    EXPECT_EQ(st->Queued(), "");
+    // Open right after Close lets the closing thread end first, then starts a new one: all the
+    // closing thread raised is in by the time the new one reports itself, and closing is silent.
+    OpenAndWait();
+    EXPECT_EQ(Events(), (QStringList{"active 1", "active 1"}));
 
     ClearEvents();
-    OpenAndWait();
     st->Send("E");
     vxtest::PlayOut(1);
-    ASSERT_TRUE(waitUntil([&] { return Events().size() == 3; }));
-    EXPECT_EQ(Events(), (QStringList{"active 1", "key 1", "key 0"}));
-
-    // Open right after Close starts a new thread rather than finding the old one running.
-    st->Close();
-    st->Open();
-    ASSERT_TRUE(waitUntil([&] { return st->Active(); }));
+    ASSERT_TRUE(WaitForEvent("key 0"));
+    EXPECT_EQ(Events(), (QStringList{"key 1", "key 0"}));
 }
 
 TEST_F(SidetoneTest, DeviceThatDoesNotOpenLeavesItStopped)
 {
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::BadDeviceId);
     st->Open();
-    vxtest::spin(100);
+    st->Close();
+    st->Open(); // lets the first thread end, having tried the device; a second one tries again
     EXPECT_FALSE(st->Active());
-    EXPECT_EQ(Events(), QStringList{});
     st->Send("E");
     EXPECT_EQ(st->Queued(), "");
-    // A later Open tries again.
+    st->Close();
+    // A later Open tries again; the threads that failed raised nothing.
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
     OpenAndWait();
+    EXPECT_EQ(Events(), QStringList{"active 1"});
 }
 
 TEST_F(SidetoneTest, PaddlesQueueTheirElementsWhileHeld)
 {
     OpenAndWait();
+    // An element is on the device once its block is queued there.
+    const auto onDevice = [&] { return waitUntil([&] { return Device()->queuedBlocks() == 1; }); };
     st->SetPaddleLeft(true);
-    ASSERT_TRUE(waitUntil([&] { return st->KeyDown(); }));
+    ASSERT_TRUE(onDevice());
     EXPECT_EQ(st->Queued(), QString(149, QLatin1Char('{')));
     st->SetPaddleRight(true); // both: dots and dashes alternate
     EXPECT_EQ(st->Queued(), QString("{}").repeated(75));
     st->SetPaddleLeft(false); // the right one still held keeps sounding after this element
     EXPECT_EQ(st->Queued(), "");
     Device()->playNext();
-    ASSERT_TRUE(waitUntil([&] { return st->Queued().startsWith("}}}"); }));
+    ASSERT_TRUE(onDevice());
+    EXPECT_TRUE(st->Queued().startsWith("}}}"));
     st->SetPaddleRight(false);
     EXPECT_EQ(st->Queued(), "");
     vxtest::PlayOut(1); // the element on the air
-    ASSERT_TRUE(waitUntil([&] { return !st->KeyDown(); }));
-    vxtest::spin(50);
+    ASSERT_TRUE(WaitForEvent("key 0", 2));
     EXPECT_EQ(st->Queued(), "");
 
     st->SetSwapPaddles(true);
     st->SetPaddleLeft(true);
-    ASSERT_TRUE(waitUntil([&] { return st->Queued().startsWith("}"); }));
+    ASSERT_TRUE(onDevice());
+    EXPECT_TRUE(st->Queued().startsWith("}"));
     st->Stop(); // empties the queue and releases the paddles
     EXPECT_FALSE(st->PaddleLeft());
     EXPECT_EQ(st->Queued(), "");
     vxtest::PlayOut(1);
-    ASSERT_TRUE(waitUntil([&] { return !st->KeyDown(); }));
-    vxtest::spin(50);
+    ASSERT_TRUE(WaitForEvent("key 0", 3));
     EXPECT_EQ(st->Queued(), "");
+    EXPECT_EQ(Device()->queuedBlocks(), 0);
 }
 
 TEST_F(SidetoneTest, BackspaceTakesTheLastQueuedCharacter)
@@ -313,7 +324,7 @@ TEST_F(SidetoneTest, DropsWhatItCannotStartInTime)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("late " + std::to_string(row.lateMs) + " ms");
-        st = std::make_unique<TCWSidetone>();
+        Fresh();
         OpenAndWait();
         st->SetSpeed(20);
         const int64_t sentUs = vx::waveClockUs();
