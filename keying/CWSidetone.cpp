@@ -79,7 +79,7 @@ QString MorsePattern(QChar c)
 }
 
 int RenderCharacter(QChar c, int dotLength, int spacing, int pitch, const TSineTable& table, std::vector<int16_t>& out,
-                    std::vector<vx::WaveElement>* elements)
+                    std::vector<Element>* elements)
 {
     const int D = dotLength;
     // Runs of tone (positive) and silence (negative), in samples.
@@ -238,7 +238,7 @@ private:
             Sidetone::BuildSineTable(*FTable, FTableVolume);
         }
         const int bytes = Sidetone::RenderCharacter(c, Sidetone::DotLength(owner.FSpeed), 0, owner.FPitch, *FTable,
-                                                    FSamples, &FHeader.elements);
+                                                    FSamples);
         const int samples = bytes / 2;
         // The keying schedule: due when queued, or when the character before it ends.
         const int64_t dueUs = std::max(queuedUs, FNextDueUs);
@@ -252,8 +252,6 @@ private:
         std::memcpy(FHeader.data.data() + 2 * lead, FSamples.data(), size_t(2 * (samples - lead)));
         FHeader.bufferLength = uint32_t(bytes);
         FHeader.dueUs = dueUs - int64_t(lead) * 1000000 / Sidetone::SampleRate;
-        for (vx::WaveElement& e : FHeader.elements)
-            e.start += uint32_t(lead);
         FKeyDown = FWave.write(&FHeader) == vx::WaveResult::Ok;
         owner.ThreadSetKeyDown(FKeyDown);
     }

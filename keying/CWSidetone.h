@@ -5,8 +5,9 @@
 // is open, owns the output device and renders one queued character per buffer (8000
 // samples/s, 16-bit mono): when the device has taken a buffer, the next character is
 // rendered and played, until the queue is empty.  It keeps the keying's time: a character is
-// due when it was queued, or when the one before it ends, and what the device can no longer
-// start within LateLimitMs of its time is dropped, whole elements only, rather than played late.
+// due when it was queued, or when the one before it ends, and one the device can no longer
+// start within LateLimitMs of its time is dropped whole rather than played late: a letter heard
+// is always a letter sent.
 //
 // The queue is shared by the GUI thread, the sidetone thread and the device's notifications
 // under one lock.  OnActive and OnKeyDown are raised on the sidetone thread: assign them
@@ -37,8 +38,8 @@ constexpr int BufferBytes = 32000;
 // At most this long the thread sleeps while nothing is queued.
 constexpr int IdleWaitMs = 259;
 constexpr int PaddleElements = 150;
-// The sidetone follows the keying: what it can no longer start within this much of its time
-// is dropped rather than played late.
+// The sidetone follows the keying: a character it can no longer start within this much of its
+// time is dropped rather than played late.
 constexpr int LateLimitMs = 100;
 // Each character's buffer begins with up to this much of the silence that ends the one before
 // it (20 ms), so that where a sound server that ran dry loses the start of the next sound, it
@@ -46,6 +47,12 @@ constexpr int LateLimitMs = 100;
 constexpr int LeadInSamples = 160;
 
 using TSineTable = std::array<int16_t, SineTableSize>;
+
+// A tone of a rendered character, in samples from its start.
+struct Element {
+    uint32_t start = 0;
+    uint32_t length = 0;
+};
 
 // Entry i = Volume/8 × 32767 × sin(2πi/32768), rounded; Volume 0..8.
 void BuildSineTable(TSineTable& table, int volume);
@@ -59,7 +66,7 @@ QString MorsePattern(QChar c);
 // "}" a paddle dash; any other character outside " ".."Z" is 2 dots of silence.  `elements`,
 // when given, receives where each tone lies.
 int RenderCharacter(QChar c, int dotLength, int spacing, int pitch, const TSineTable& table,
-                    std::vector<int16_t>& out, std::vector<vx::WaveElement>* elements = nullptr);
+                    std::vector<int16_t>& out, std::vector<Element>* elements = nullptr);
 
 } // namespace Sidetone
 

@@ -22,6 +22,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace vx {
@@ -185,45 +186,54 @@ private:
     bool closed_ = false;
 };
 
-// When a block of keyed sound is due and where its tones lie (copied from its header, which
-// goes back to its owner before the block is played).
-struct BlockSchedule {
-    int64_t dueUs = 0; // 0: no schedule
-    std::vector<WaveElement> elements;
-};
+// Whether each block of keyed sound plays, judged as it would start.  A block is what its
+// owner keys as one (a character): it plays whole or not at all, so what is heard of it never
+// reads as another.  One that would start more than the limit after its time is dropped, so the
+// stream catches up with the keying rather than lagging it ever more: after a stall, what was
+// due meanwhile comes ever less late as it is dropped, and the keying is heard on time again.
+//
+// Late counts beyond the stream's own latency (the anchor, at first none).  When the stream
+// has dropped every block for a second of its own time and they come no less late, dropping
+// does not catch up: its latency has grown (a sound server that plays late), and dropping on
+// would silence everything that follows.  The anchor then moves to the least those blocks were
+// late, and what comes at that latency plays; it comes back down as blocks start earlier.
+class KeyedSchedule {
+public:
+    // How long the stream drops without catching up before its lateness counts as latency.
+    static constexpr int64_t ReanchorAfterUs = 1000000;
 
-// What of a keyed block is played when its first frame would start at startUs.  Late by no
-// more than the limit, all of it.  Later, it goes on from where its schedule is at startUs
-// (or from an earlier tone that still starts within the limit): the tones due before that are
-// dropped whole, one under way there is silenced, and the rest start on time.
-QByteArray keyedPart(const QByteArray& pcm, const BlockSchedule& schedule, int64_t startUs, int64_t limitUs,
-                     const QAudioFormat& format)
-{
-    const int64_t lateUs = startUs - schedule.dueUs;
-    if (schedule.dueUs == 0 || limitUs <= 0 || lateUs <= limitUs)
-        return pcm;
-    const int frame = std::max(1, format.bytesPerFrame());
-    const int64_t rate = std::max(1, format.sampleRate());
-    const int64_t late = lateUs * rate / 1000000;
-    const int64_t limit = limitUs * rate / 1000000;
-    const int64_t frames = pcm.size() / frame;
-    int64_t from = late;
-    for (const WaveElement& e : schedule.elements)
-        if (e.start < late && late - int64_t(e.start) <= limit) {
-            from = e.start;
-            break;
+    bool plays(int64_t dueUs, int64_t startUs, int64_t limitUs)
+    {
+        if (dueUs == 0 || limitUs <= 0)
+            return true;
+        const int64_t lateUs = startUs - dueUs;
+        if (lateUs - anchorUs_ > limitUs && run_ && startUs - run_->fromUs >= ReanchorAfterUs
+            && lateUs >= run_->leastLateUs) {
+            anchorUs_ = run_->leastLateUs;
+            run_.reset();
         }
-    if (from >= frames)
-        return {};
-    QByteArray out = pcm.mid(qsizetype(from * frame));
-    const char zero = format.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-    for (const WaveElement& e : schedule.elements) {
-        const int64_t end = int64_t(e.start) + e.length;
-        if (e.start < from && end > from)
-            std::fill_n(out.begin(), qsizetype(std::min(end, frames) - from) * frame, zero);
+        if (lateUs - anchorUs_ <= limitUs) {
+            anchorUs_ = std::clamp<int64_t>(lateUs, 0, anchorUs_);
+            run_.reset();
+            return true;
+        }
+        if (!run_)
+            run_ = Run{startUs, lateUs};
+        run_->leastLateUs = std::min(run_->leastLateUs, lateUs);
+        return false;
     }
-    return out;
-}
+
+    void reset() { *this = {}; }
+
+private:
+    // The blocks dropped since the last one played.
+    struct Run {
+        int64_t fromUs;      // when the first of them would have started
+        int64_t leastLateUs; // the least any of them was late
+    };
+    int64_t anchorUs_ = 0; // the stream's latency, not counted as late
+    std::optional<Run> run_;
+};
 
 // Bytes per second of the blocks as written (GSM bytes or PCM) and of the PCM they become.
 struct PlaybackRates {
@@ -287,12 +297,12 @@ public:
             return false;
         pcm = stage_;
         stage_.clear();
-        stageSchedule_ = {};
+        stageDueUs_ = 0;
         return true;
     }
 
-    // Keyed sound: blocks with a due time that would start later than this after it lose
-    // what they can no longer play in time (keyedPart).  0: they play whole.
+    // Keyed sound: a block with a due time that would start later than this after it is
+    // dropped whole (KeyedSchedule).  0: every block plays as it comes.
     void setLateLimit(int64_t us, const QAudioFormat& pcm)
     {
         std::lock_guard lock(m_);
@@ -300,16 +310,29 @@ public:
         pcmFormat_ = pcm;
     }
 
-    // The next block as it is played when its first frame starts at startUs: what keyedPart
-    // leaves of it, possibly nothing.
+    // The next block as it is played when its first frame would start at startUs, or after
+    // the block played before it, whichever is later: nothing when the schedule drops it,
+    // otherwise all of it, after silence up to its time when it comes early (the blocks before
+    // it were dropped), so that the keying is heard in its time.
     bool takeKeyedBlock(QByteArray& pcm, int64_t startUs)
     {
         std::lock_guard lock(m_);
         if (stage_.isEmpty() && !stageNext())
             return false;
-        pcm = keyedPart(stage_, stageSchedule_, startUs, lateLimitUs_, pcmFormat_);
+        // A sound server whose buffer grew past the one asked for (after its stream ran dry)
+        // asks for more while it still holds the block before: that one's end bounds the start.
+        startUs = std::max(startUs, keyedUntilUs_);
+        pcm.clear();
+        if (schedule_.plays(stageDueUs_, startUs, lateLimitUs_)) {
+            if (lateLimitUs_ > 0 && stageDueUs_ > startUs) {
+                const char zero = pcmFormat_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
+                pcm.fill(zero, pcmFormat_.bytesForDuration(stageDueUs_ - startUs));
+            }
+            pcm += stage_;
+            keyedUntilUs_ = startUs + pcmFormat_.durationForBytes(int(pcm.size()));
+        }
         stage_.clear();
-        stageSchedule_ = {};
+        stageDueUs_ = 0;
         return true;
     }
 
@@ -333,7 +356,9 @@ public:
         queue_.clear();
         queuedBytes_ = 0;
         stage_.clear();
-        stageSchedule_ = {};
+        stageDueUs_ = 0;
+        schedule_.reset();
+        keyedUntilUs_ = 0;
         if (decoder_)
             decoder_->clear();
     }
@@ -385,7 +410,7 @@ private:
             if (cut <= 0)
                 return;
             stage_.remove(0, cut);
-            stageSchedule_ = {}; // what is left of it plays as it is
+            stageDueUs_ = 0; // what is left of it plays as it is
         }
     }
 
@@ -398,7 +423,7 @@ private:
         const size_t n = blockBytes(h);
         queuedBytes_ -= n;
         stage_ = decoder_ ? decoder_->feed(h->data.data(), n) : QByteArray(h->data.data(), qsizetype(n));
-        stageSchedule_ = {h->dueUs, h->elements};
+        stageDueUs_ = h->dueUs; // its header goes back to its owner now
         post(callback_, live_, WaveMessage::OutDone, h);
         return true;
     }
@@ -407,7 +432,9 @@ private:
     std::deque<WaveHeader*> queue_;
     size_t queuedBytes_ = 0;
     QByteArray stage_;
-    BlockSchedule stageSchedule_;
+    int64_t stageDueUs_ = 0; // the staged block's due time; 0: no schedule
+    KeyedSchedule schedule_;
+    int64_t keyedUntilUs_ = 0; // when the keyed block played last ends
     int64_t lateLimitUs_ = 0;
     QAudioFormat pcmFormat_;
     std::unique_ptr<GsmDecoder> decoder_;
@@ -1177,26 +1204,34 @@ private:
         const bool mayBeDry = continuous_ && ((quiet_ && sincePump_.isValid() && sincePump_.elapsed() > dryAfterMs_)
                                               || streamRunsDry());
         sincePump_.start();
+        // A block waiting follows that silence at once: a sound server slower than this
+        // thread's clock (a busy machine) looks dry at nearly every pump, and a block that
+        // waited for a pump without silence would wait for seconds.
+        bool afterSilence = false;
         if (mayBeDry && topUpWithSilence(frame, sink_->state() == QAudio::IdleState)) {
             quiet_ = true;
-            if (!timer_.isActive())
-                timer_.start();
-            return;
+            afterSilence = pending_.isEmpty() && queue_->hasData();
+            if (!afterSilence) {
+                if (!timer_.isActive())
+                    timer_.start();
+                return;
+            }
         }
         for (;;) {
             if (pending_.isEmpty()) {
                 qint64 room = sink_->bytesFree();
                 room -= room % frame;
-                if (room <= 0)
+                if (room <= 0 && !afterSilence)
                     break;
+                afterSilence = false;
                 if (continuous_) {
                     // Keyed sound goes whole, however little room the sound server asked for:
                     // what it holds of a character plays on while this thread is held up, so
                     // a busy machine never cuts an element apart.  The next block follows when
-                    // the server asks for more, near the end of this one.  A block that fell
-                    // behind its schedule loses the tones it can no longer start in time; it
-                    // starts after what the server holds, by the server's word (what it asks
-                    // for), which unlike this thread's count never drifts from what it plays.
+                    // the server asks for more, near the end of this one.  A block too far
+                    // behind its schedule is dropped whole (KeyedSchedule); it would start after
+                    // what the server holds, by the server's word (what it asks for), which
+                    // unlike this thread's count never drifts from what it plays.
                     const int64_t startUs =
                         waveClockUs() + format_.durationForBytes(int(std::max<qint64>(0, sink_->bufferSize() - room)));
                     if (!queue_->takeKeyedBlock(pending_, startUs))

@@ -63,12 +63,6 @@ constexpr int NoServer = 0x1001;
 constexpr int Stuck = 0x1002;
 } // namespace WaveResult
 
-// A tone in a block of keyed sound, in frames from the block's start.
-struct WaveElement {
-    uint32_t start = 0;
-    uint32_t length = 0;
-};
-
 // One buffer handed between a device and its owner.  The owner keeps it alive until the
 // device has returned it (or has been reset or closed).
 struct WaveHeader {
@@ -79,9 +73,8 @@ struct WaveHeader {
     uint32_t flags = 0;
     uint32_t loops = 0;
     // Keyed sound on a device with a late limit: when the block's first frame is due (by
-    // waveClockUs) and where its tones lie.  A due time of 0: the block has no schedule.
+    // waveClockUs).  A due time of 0: the block has no schedule.
     int64_t dueUs = 0;
-    std::vector<WaveElement> elements;
 };
 
 // The clock of due times: microseconds of real time from an arbitrary fixed start.  Sound
@@ -157,10 +150,13 @@ public:
     // stream fed without pause has no need of it.
     void setContinuous(bool on) { continuous_ = on; }
     // Set before open, for a continuous device: each block with a due time is checked as it
-    // goes to the sound server.  A tone that would start more than ms after its time is
-    // dropped whole, and the block goes on from the first tone still in time, on its schedule:
-    // sound that fell behind (a machine too busy to run this process) catches up instead of
-    // lagging ever more, and no tone is cut or starts late by more than that.  0, the default:
+    // goes to the sound server.  One that would start more than ms after its time is dropped
+    // whole, never a part of it: a block holds what must be heard whole or not at all (a
+    // character).  Sound that fell behind (a machine too busy to run this process) catches up
+    // instead of lagging ever more, and a block that comes early once those before it were
+    // dropped waits for its time.  Late counts beyond the stream's own latency: where that
+    // grew (a sound server that plays late) and dropping does not catch up, the device follows
+    // it rather than drop everything after, and comes back as it shrinks.  0, the default:
     // nothing is dropped.
     void setLateLimit(uint32_t ms) { lateLimitMs_ = ms; }
     // Posts OutOpen on success.
@@ -243,8 +239,9 @@ public:
     // when none is queued.
     virtual bool playNext() = 0;
     // Plays the oldest queued block as the sound server would take it at atUs (waveClockUs),
-    // right after what was played before: a block with a due time loses what the late limit
-    // drops, and a pause before it is played as silence.  False when none is queued.
+    // right after what was played before: a block with a due time is dropped whole when the
+    // late limit drops it, and a pause before it is played as silence.  False when none is
+    // queued.
     virtual bool playNextAt(int64_t atUs) = 0;
     // Everything played so far, as PCM (GSM blocks decoded).
     virtual QByteArray played() const = 0;

@@ -174,6 +174,38 @@ inline QByteArray PlayOut(int blocks, uint32_t device = 0)
     return out ? out->played() : QByteArray();
 }
 
+// An element of text on the sidetone's keying schedule: its character (by index in the text),
+// when it is due (vx::waveClockUs) and its length in samples.
+struct DueTone {
+    int character;
+    int64_t dueUs;
+    int length;
+};
+
+// The elements of text handed to the sidetone at sentUs, at its speed: each character due when
+// the one before it ends.  `characterDues`, when given, receives when each character is due.
+inline std::vector<DueTone> Scheduled(const QString& text, int64_t sentUs, int speed,
+                                      std::vector<int64_t>* characterDues = nullptr)
+{
+    Sidetone::TSineTable table;
+    Sidetone::BuildSineTable(table, 2);
+    std::vector<int16_t> samples;
+    std::vector<Sidetone::Element> elements;
+    std::vector<DueTone> due;
+    if (characterDues)
+        characterDues->clear();
+    int64_t at = sentUs;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const int bytes = Sidetone::RenderCharacter(text[i], Sidetone::DotLength(speed), 0, 700, table, samples, &elements);
+        if (characterDues)
+            characterDues->push_back(at);
+        for (const Sidetone::Element& e : elements)
+            due.push_back({i, at + int64_t(e.start) * 1000000 / Sidetone::SampleRate, int(e.length)});
+        at += int64_t(bytes / 2) * 1000000 / Sidetone::SampleRate;
+    }
+    return due;
+}
+
 inline std::vector<double> Samples(const QByteArray& pcm16)
 {
     std::vector<double> x;

@@ -8,6 +8,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <functional>
 #include <gtest/gtest.h>
 
 using vxtest::waitUntil;
@@ -155,12 +156,18 @@ TEST(SidetoneSetters, Ranges)
     EXPECT_EQ(s.Queued(), ""); // stopped: nothing is queued
 }
 
-// A sidetone on the in-memory output device 0, its events recorded.
+// A sidetone on the in-memory output device 0, its events recorded.  The sidetone's thread sets
+// a state before it raises the event for it: tests wait for the event they judge.
 class SidetoneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         vx::MemoryAudio::use(true);
+        Fresh();
+    }
+    // A new sidetone in place of the one before, its events recorded.
+    void Fresh()
+    {
         st = std::make_unique<TCWSidetone>();
         st->OnActive = [this](bool v) { Record(QStringLiteral("active %1").arg(v)); };
         st->OnKeyDown = [this](bool v) { Record(QStringLiteral("key %1").arg(v)); };
@@ -185,11 +192,15 @@ protected:
         QMutexLocker lock(&mutex);
         events.clear();
     }
+    // Waits until the event has been raised `count` times in all.
+    bool WaitForEvent(const QString& e, int count = 1) { return waitUntil([&] { return Events().count(e) >= count; }); }
     vx::MemoryWaveOut* Device() { return vx::MemoryAudio::output(0); }
+    // Opens the sidetone and waits until it reported itself active.
     void OpenAndWait()
     {
+        const auto before = Events().count(QStringLiteral("active 1"));
         st->Open();
-        ASSERT_TRUE(waitUntil([&] { return st->Active() && Device(); }));
+        ASSERT_TRUE(WaitForEvent(QStringLiteral("active 1"), int(before) + 1) && Device());
     }
 
     QMutex mutex;
@@ -203,11 +214,13 @@ TEST_F(SidetoneTest, PlaysOneCharacterPerBufferUntilTheQueueIsEmpty)
     EXPECT_EQ(Events(), QStringList{"active 1"});
     st->SetSpeed(25);
     st->Send("CQ");
-    ASSERT_TRUE(waitUntil([&] { return Device()->queuedBlocks() == 1; }));
+    ASSERT_TRUE(WaitForEvent("key 1"));
+    EXPECT_EQ(Device()->queuedBlocks(), 1);
     EXPECT_TRUE(st->KeyDown());
     EXPECT_EQ(st->Queued(), "Q"); // C is rendered, Q waits for the device
     vxtest::PlayOut(2);
-    ASSERT_TRUE(waitUntil([&] { return !st->KeyDown(); }));
+    ASSERT_TRUE(WaitForEvent("key 0"));
+    EXPECT_FALSE(st->KeyDown());
     EXPECT_EQ(Events(), (QStringList{"active 1", "key 1", "key 0"}));
     EXPECT_EQ(vxtest::ReadMorse(vxtest::Samples(Device()->played()), 384), "CQ");
 
@@ -222,67 +235,66 @@ TEST_F(SidetoneTest, EventsAfterCloseAndOpenAgain)
 {
     OpenAndWait();
     st->Close();
-    ASSERT_TRUE(waitUntil([&] { return !st->Active(); }));
-    EXPECT_EQ(Events(), QStringList{"active 1"}); // closing is silent
-    st->Send("E");
-    EXPECT_EQ(st->Queued(), "");
+    // Open right after Close lets the closing thread end first, then starts a new one: all the
+    // closing thread raised is in by the time the new one reports itself, and closing is silent.
+    OpenAndWait();
+    EXPECT_EQ(Events(), (QStringList{"active 1", "active 1"}));
 
     ClearEvents();
-    OpenAndWait();
     st->Send("E");
     vxtest::PlayOut(1);
-    ASSERT_TRUE(waitUntil([&] { return Events().size() == 3; }));
-    EXPECT_EQ(Events(), (QStringList{"active 1", "key 1", "key 0"}));
-
-    // Open right after Close starts a new thread rather than finding the old one running.
-    st->Close();
-    st->Open();
-    ASSERT_TRUE(waitUntil([&] { return st->Active(); }));
+    ASSERT_TRUE(WaitForEvent("key 0"));
+    EXPECT_EQ(Events(), (QStringList{"key 1", "key 0"}));
 }
 
 TEST_F(SidetoneTest, DeviceThatDoesNotOpenLeavesItStopped)
 {
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::BadDeviceId);
     st->Open();
-    vxtest::spin(100);
+    st->Close();
+    st->Open(); // lets the first thread end, having tried the device; a second one tries again
     EXPECT_FALSE(st->Active());
-    EXPECT_EQ(Events(), QStringList{});
     st->Send("E");
     EXPECT_EQ(st->Queued(), "");
-    // A later Open tries again.
+    st->Close();
+    // A later Open tries again; the threads that failed raised nothing.
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
     OpenAndWait();
+    EXPECT_EQ(Events(), QStringList{"active 1"});
 }
 
 TEST_F(SidetoneTest, PaddlesQueueTheirElementsWhileHeld)
 {
     OpenAndWait();
+    // An element is on the device once its block is queued there.
+    const auto onDevice = [&] { return waitUntil([&] { return Device()->queuedBlocks() == 1; }); };
     st->SetPaddleLeft(true);
-    ASSERT_TRUE(waitUntil([&] { return st->KeyDown(); }));
+    ASSERT_TRUE(onDevice());
     EXPECT_EQ(st->Queued(), QString(149, QLatin1Char('{')));
     st->SetPaddleRight(true); // both: dots and dashes alternate
     EXPECT_EQ(st->Queued(), QString("{}").repeated(75));
     st->SetPaddleLeft(false); // the right one still held keeps sounding after this element
     EXPECT_EQ(st->Queued(), "");
     Device()->playNext();
-    ASSERT_TRUE(waitUntil([&] { return st->Queued().startsWith("}}}"); }));
+    ASSERT_TRUE(onDevice());
+    EXPECT_TRUE(st->Queued().startsWith("}}}"));
     st->SetPaddleRight(false);
     EXPECT_EQ(st->Queued(), "");
     vxtest::PlayOut(1); // the element on the air
-    ASSERT_TRUE(waitUntil([&] { return !st->KeyDown(); }));
-    vxtest::spin(50);
+    ASSERT_TRUE(WaitForEvent("key 0", 2));
     EXPECT_EQ(st->Queued(), "");
 
     st->SetSwapPaddles(true);
     st->SetPaddleLeft(true);
-    ASSERT_TRUE(waitUntil([&] { return st->Queued().startsWith("}"); }));
+    ASSERT_TRUE(onDevice());
+    EXPECT_TRUE(st->Queued().startsWith("}"));
     st->Stop(); // empties the queue and releases the paddles
     EXPECT_FALSE(st->PaddleLeft());
     EXPECT_EQ(st->Queued(), "");
     vxtest::PlayOut(1);
-    ASSERT_TRUE(waitUntil([&] { return !st->KeyDown(); }));
-    vxtest::spin(50);
+    ASSERT_TRUE(WaitForEvent("key 0", 3));
     EXPECT_EQ(st->Queued(), "");
+    EXPECT_EQ(Device()->queuedBlocks(), 0);
 }
 
 TEST_F(SidetoneTest, BackspaceTakesTheLastQueuedCharacter)
@@ -294,32 +306,32 @@ TEST_F(SidetoneTest, BackspaceTakesTheLastQueuedCharacter)
     EXPECT_EQ(st->Queued(), "B");
 }
 
-// The sidetone keeps the keying's time: taken by the device `lateMs` after the text came, "0"
-// (five dashes at 20 WPM, 240 ms apart) loses the dashes it can no longer start within 100 ms
-// of their time, whole, and the rest sound on time, each from its rise.  Its buffer starts
-// with 20 ms of the silence that ends it.
-TEST_F(SidetoneTest, DropsWhatItCannotStartInTime)
+namespace {
+
+// How the device takes the block of each character: when it would start it (vx::waveClockUs),
+// given the character's index and when it is due.
+using TakenAt = std::function<int64_t(int index, int64_t dueUs)>;
+
+// The 20 ms of silence each character's block starts with, ahead of the character's time.
+constexpr int64_t LeadInUs = int64_t(Sidetone::LeadInSamples) * 1000000 / Sidetone::SampleRate;
+
+} // namespace
+
+// The sidetone keeps the keying's time, a character at a time: taken by the device `lateMs`
+// after the text came, "0" (five dashes at 20 WPM) plays whole, late, while it still starts
+// within 100 ms of its time, and not at all after that.  Its buffer starts with 20 ms of the
+// silence that ends it.
+TEST_F(SidetoneTest, DropsACharacterItCannotStartInTimeWhole)
 {
-    struct Row {
-        int lateMs;
-        std::vector<int> heardAtMs; // tone starts after the device took the buffer
-    };
-    const Row rows[] = {
-        {0, {20, 260, 500, 740, 980}},  // as it comes: the silence before the first dash
-        {70, {20, 260, 500, 740, 980}}, // the first dash 90 ms late: all of it, late
-        {300, {0, 240, 480, 720}},      // the first dash gone; the second 60 ms late, within the limit
-        {380, {100, 340, 580}},         // two gone: the second would be under way, its end is silenced
-        {1400, {}},                     // too late for any
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE("late " + std::to_string(row.lateMs) + " ms");
-        st = std::make_unique<TCWSidetone>();
+    for (const int lateMs : {0, 70, 130, 300, 1400}) {
+        SCOPED_TRACE("late " + std::to_string(lateMs) + " ms");
+        Fresh();
         OpenAndWait();
         st->SetSpeed(20);
         const int64_t sentUs = vx::waveClockUs();
         st->Send("0");
         ASSERT_TRUE(waitUntil([&] { return Device()->queuedBlocks() == 1; }));
-        ASSERT_TRUE(Device()->playNextAt(sentUs + int64_t(row.lateMs) * 1000));
+        ASSERT_TRUE(Device()->playNextAt(sentUs + int64_t(lateMs) * 1000));
         const std::vector<double> x = vxtest::Samples(Device()->played());
         std::vector<int> heardAt;
         int at = 0;
@@ -332,8 +344,70 @@ TEST_F(SidetoneTest, DropsWhatItCannotStartInTime)
             }
             at += r.samples;
         }
-        ASSERT_EQ(heardAt.size(), row.heardAtMs.size());
-        for (size_t i = 0; i < heardAt.size(); ++i)
-            EXPECT_NEAR(heardAt[i], row.heardAtMs[i] * 8, 24) << "dash " << i;
+        const std::vector<int> wanted = lateMs <= 70 ? std::vector<int>{20, 260, 500, 740, 980} : std::vector<int>{};
+        ASSERT_EQ(heardAt.size(), wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_NEAR(heardAt[i], wanted[i] * 8, 24) << "dash " << i;
+    }
+}
+
+// Whatever holds the sound up, what is heard is whole characters of those sent, none changed,
+// and the keying is heard on time again once the stall is over.  The text, at 20 WPM, is handed
+// over at once; the device takes each character's block as a row says.
+TEST_F(SidetoneTest, KeepsCharactersWholeWhateverHoldsTheSoundUp)
+{
+    struct Row {
+        const char* name;
+        TakenAt takenAt; // relative to the text's hand-over, in µs
+        const char* heard;
+        bool onTime; // every character heard starts at its time
+    };
+    // Characters due (ms): P 0, A 840, R 1320, I 1920, S 2280, space 2760, P 2880, A 3720 ...
+    const Row rows[] = {
+        {"on time", [](int, int64_t due) { return due; }, "PARISPARIS", true},
+        // The audio thread held up inside the first word from 500 ms to 2100 ms: what came due
+        // meanwhile is dropped whole (A, R, and I, which would be 200 ms late), S sounds on time.
+        {"held inside a word", [](int, int64_t due) { return due >= 500000 && due < 2100000 ? 2100000 : due; },
+         "PSPARIS", true},
+        // The same, and after it the device takes each block as soon as it comes: those after the
+        // ones dropped wait for their time rather than sound ahead of the keying.
+        {"held, then taken at once", [](int, int64_t due) { return due < 500000 ? due : 2100000; }, "PSPARIS", true},
+        // A stream that plays everything 250 ms late: dropping catches nothing up, so after a
+        // second of it the sidetone follows that latency rather than stay silent.
+        {"latency grew", [](int, int64_t due) { return due + 250000; }, "RISPARIS", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh();
+        OpenAndWait();
+        st->SetSpeed(20);
+        const QString text = QStringLiteral("PARIS PARIS");
+        const int64_t sentUs = vx::waveClockUs();
+        st->Send(text);
+        std::vector<int64_t> dues;
+        const std::vector<vxtest::DueTone> elements = vxtest::Scheduled(text, sentUs, 20, &dues);
+        // The recording's start: where the first block was taken.
+        const int64_t originUs = sentUs + row.takenAt(0, -LeadInUs);
+        for (int i = 0; i < int(text.size()); ++i) {
+            ASSERT_TRUE(waitUntil([&] { return Device()->queuedBlocks() == 1; })) << "character " << i;
+            ASSERT_TRUE(Device()->playNextAt(sentUs + row.takenAt(i, dues[size_t(i)] - sentUs - LeadInUs)));
+        }
+        const std::vector<double> x = vxtest::Samples(Device()->played());
+        QString heard = vxtest::ReadMorse(x, Sidetone::DotLength(20));
+        EXPECT_EQ(heard.remove(QLatin1Char(' ')).toStdString(), row.heard);
+        // Each tone heard is a whole element where it is due.
+        if (row.onTime) {
+            int at = 0;
+            for (const vxtest::ToneRun& r : vxtest::ToneRuns(x)) {
+                if (r.tone) {
+                    const int64_t atUs = originUs + int64_t(at) * 125;
+                    const bool inPlace = std::any_of(elements.begin(), elements.end(), [&](const vxtest::DueTone& e) {
+                        return std::abs(atUs - e.dueUs) <= 3000 && std::abs(r.samples - e.length) <= 24;
+                    });
+                    EXPECT_TRUE(inPlace) << "a tone of " << r.samples << " samples at " << at;
+                }
+                at += r.samples;
+            }
+        }
     }
 }

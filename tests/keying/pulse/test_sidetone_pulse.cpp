@@ -1,6 +1,6 @@
 // The sidetone through the real sound server: what it plays on the null sink comes back
 // through the sink's monitor as a keyed 700 Hz tone with the element lengths of its speed,
-// every element whole and on the keying schedule however the sound stalls.
+// every letter whole and on the keying schedule however the sound stalls.
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
@@ -10,6 +10,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <optional>
@@ -343,35 +345,11 @@ std::vector<HeardTone> HeardTones(const std::vector<double>& x)
     return heard;
 }
 
-// An element on the keying schedule: when it is due (vx::waveClockUs) and its length in samples.
-struct DueTone {
-    int64_t dueUs;
-    int length;
-};
-
-// The elements of text handed to the sidetone at sentUs, at its speed: each character due when
-// the one before it ends.
-std::vector<DueTone> Scheduled(const QString& text, int64_t sentUs, int speed)
-{
-    Sidetone::TSineTable table;
-    Sidetone::BuildSineTable(table, 2);
-    std::vector<int16_t> samples;
-    std::vector<vx::WaveElement> elements;
-    std::vector<DueTone> due;
-    int64_t at = sentUs;
-    for (QChar c : text) {
-        const int bytes = Sidetone::RenderCharacter(c, Sidetone::DotLength(speed), 0, 700, table, samples, &elements);
-        for (const vx::WaveElement& e : elements)
-            due.push_back({at + int64_t(e.start) * 1000000 / Sidetone::SampleRate, int(e.length)});
-        at += int64_t(bytes / 2) * 1000000 / Sidetone::SampleRate;
-    }
-    return due;
-}
-
 // What stalls while a text sounds: the audio thread (held up, as on a machine too busy to run
-// it) or the sound server (stopped), from atMs after the text was handed over (negative:
-// before) for ms.
-enum class Stalled { AudioThread, SoundServer };
+// it; or busy, held up 18 ms of every 20), or the sound server (stopped; or stuttering, stopped
+// 40 ms of every 80, as on a machine too busy to run it), from atMs after the text was handed
+// over (negative: before) for ms.
+enum class Stalled { AudioThread, AudioThreadBusy, SoundServer, SoundServerStutter };
 
 struct Stall {
     const char* name;
@@ -386,6 +364,25 @@ void PrintTo(const Stall& stall, std::ostream* os)
     *os << stall.name;
 }
 
+// A letter heard: its dots and dashes, and where its first tone starts in the recording.
+struct HeardLetter {
+    QString pattern;
+    size_t at;
+};
+
+// The tones heard, read as letters: a gap of more than two dots ends one.
+std::vector<HeardLetter> HeardLetters(const std::vector<HeardTone>& tones, int dot)
+{
+    std::vector<HeardLetter> letters;
+    for (size_t i = 0; i < tones.size(); ++i) {
+        const QChar symbol = tones[i].length > 2 * dot ? QLatin1Char('-') : QLatin1Char('.');
+        if (i == 0 || tones[i].at - (tones[i - 1].at + size_t(tones[i - 1].length)) > size_t(2 * dot))
+            letters.push_back({{}, tones[i].at});
+        letters.back().pattern += symbol;
+    }
+    return letters;
+}
+
 // A sidetone at 20 WPM on a null sink: that of the test run's sound server, or of one of the
 // test's own where the test stops its sound server.
 class SidetoneKeepsTime : public ::testing::TestWithParam<Stall> {
@@ -394,7 +391,7 @@ protected:
     {
         vx::MemoryAudio::use(false);
         QString sinkName = QStringLiteral("NullSink");
-        if (GetParam().what == Stalled::SoundServer) {
+        if (OwnServer()) {
             VX_REQUIRE_PULSEAUDIO();
             ASSERT_TRUE(server.Start()) << server.Log().toStdString();
             // Before anything in this process speaks to a sound server.
@@ -405,7 +402,7 @@ protected:
             VX_REQUIRE_PULSE();
         }
         const int sink = int(vx::waveOutDeviceNames().indexOf(sinkName));
-        if (sink < 0 && GetParam().what == Stalled::SoundServer)
+        if (sink < 0 && OwnServer())
             GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
                             "run this test on its own";
         ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
@@ -414,23 +411,61 @@ protected:
         st.SetVolume(2);
         st.Open();
         ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
-        if (GetParam().what == Stalled::SoundServer) {
+        if (OwnServer()) {
             // A new sound server's monitor sets in a while after its first listener.
             vxtest::MonitorRecorder warmUp;
             if (warmUp.Start(monitor))
                 waitUntil([&] { return warmUp.captured.size() >= 16000; });
         }
+        // A busy audio thread: held up again each time the last hold has nearly run out.  A
+        // stuttering sound server: stopped and let go on in turn.
+        busy.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&busy, &QTimer::timeout, [this] {
+            if (vx::waveClockUs() >= busyUntilUs) {
+                busy.stop();
+                Resume();
+            } else if (GetParam().what == Stalled::SoundServerStutter) {
+                if (stopped)
+                    Resume();
+                else
+                    Stop();
+            } else {
+                vx::holdAudioThread(18);
+            }
+        });
+    }
+
+    bool OwnServer() const
+    {
+        return GetParam().what == Stalled::SoundServer || GetParam().what == Stalled::SoundServerStutter;
     }
 
     // Starts the stall; the sound server's ends with Resume.
     void StartStall()
     {
-        if (GetParam().what == Stalled::AudioThread) {
+        switch (GetParam().what) {
+        case Stalled::AudioThread:
             vx::holdAudioThread(GetParam().ms);
-        } else {
-            ::kill(pid_t(server.Pid()), SIGSTOP);
-            stopped = true;
+            break;
+        case Stalled::AudioThreadBusy:
+            busyUntilUs = vx::waveClockUs() + int64_t(GetParam().ms) * 1000;
+            vx::holdAudioThread(18);
+            busy.start(20);
+            break;
+        case Stalled::SoundServer:
+            Stop();
+            break;
+        case Stalled::SoundServerStutter:
+            busyUntilUs = vx::waveClockUs() + int64_t(GetParam().ms) * 1000;
+            Stop();
+            busy.start(40);
+            break;
         }
+    }
+    void Stop()
+    {
+        ::kill(pid_t(server.Pid()), SIGSTOP);
+        stopped = true;
     }
     void Resume()
     {
@@ -438,32 +473,40 @@ protected:
             ::kill(pid_t(server.Pid()), SIGCONT);
         stopped = false;
     }
-    void TearDown() override { Resume(); }
+    void TearDown() override
+    {
+        busy.stop();
+        Resume();
+    }
 
     vxtest::PrivateSoundServer server;
     std::optional<vxtest::ScopedPulseServer> pointed;
     QString monitor = QStringLiteral("null.monitor");
     bool stopped = false;
+    QTimer busy;
+    int64_t busyUntilUs = 0;
     TCWSidetone st; // after the sound server, before which it closes
 };
 
 } // namespace
 
-// However long the sound stalls, the sidetone keeps to the keying schedule: every element it
-// plays starts within the late limit of its time, rises out of silence and sounds its whole
-// length; what it could not start in time is dropped, so it is back on time at once.
-TEST_P(SidetoneKeepsTime, DropsWhatItCannotPlayInTime)
+// However the sound stalls, the sidetone keeps to the keying schedule a character at a time:
+// every letter heard is a letter sent, whole, starting within the late limit of its time, each
+// element rising out of silence and sounding its whole length; a character it could not start
+// in time is dropped whole, so it is back on time at once.
+TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
 {
     const Stall& stall = GetParam();
     const QString text = QString::fromLatin1(stall.text);
-    // Measured against the anchor, which itself may sound late by up to the limit: a tone
+    const int dot = Sidetone::DotLength(20);
+    // Measured against the anchor, which itself may sound late by up to the limit: a letter
     // shows up to the limit early, or the limit and a margin late.
     constexpr int64_t MarginUs = 50000;
     constexpr int64_t EarlyUs = Sidetone::LateLimitMs * 1000;
     constexpr int64_t LimitUs = Sidetone::LateLimitMs * 1000 + MarginUs;
 
     // A take the machine disturbed beyond the stall (a sound server too busy to play in time
-    // drops elements too, and its recording may miss the anchor) is played again, at most three
+    // drops sound too, and its recording may miss the anchor) is played again, at most three
     // times; what is heard is judged in every take.
     bool judged = false;
     for (int take = 0; take < 3 && !judged; ++take) {
@@ -498,7 +541,8 @@ TEST_P(SidetoneKeepsTime, DropsWhatItCannotPlayInTime)
         }
         const int64_t stallFromUs = sentUs + int64_t(stall.atMs) * 1000;
         const int64_t stallUntilUs = stallFromUs + int64_t(stall.ms) * 1000;
-        const std::vector<DueTone> due = Scheduled(text, sentUs, 20);
+        std::vector<int64_t> characterDues;
+        const std::vector<vxtest::DueTone> due = vxtest::Scheduled(text, sentUs, 20, &characterDues);
         ASSERT_FALSE(due.empty());
         // Recorded until well past the last element, by the recording's own count: a busy
         // machine may hand it over late.
@@ -510,6 +554,8 @@ TEST_P(SidetoneKeepsTime, DropsWhatItCannotPlayInTime)
         };
         waitUntil(covered, int(std::max<int64_t>(0, endUs - vx::waveClockUs()) / 1000) + 10000);
         rec.Stop();
+        busy.stop();
+        Resume();
 
         const std::vector<double> x = vxtest::Samples(rec.captured);
         const std::vector<HeardTone> heard = HeardTones(x);
@@ -519,61 +565,88 @@ TEST_P(SidetoneKeepsTime, DropsWhatItCannotPlayInTime)
         SCOPED_TRACE(std::to_string(x.size()) + " samples recorded; tones at+length/rise:" + found);
         // Whatever else happened, no tone is cut or starts at full level.
         for (const HeardTone& h : heard) {
-            EXPECT_TRUE(std::abs(h.length - 480) <= 40 || std::abs(h.length - 1440) <= 40) << "cut at " << h.at;
+            EXPECT_TRUE(std::abs(h.length - dot) <= 40 || std::abs(h.length - 3 * dot) <= 40) << "cut at " << h.at;
             EXPECT_NEAR(h.rise, 30, 4) << "at " << h.at;
         }
         // The anchor: a dot alone, the pause after it.
-        const bool anchored = heard.size() >= 2 && std::abs(heard[0].length - 480) <= 40
-                              && int64_t(heard[1].at - heard[0].at) * 125 > sentUs - anchorUs - 300000;
+        const std::vector<HeardLetter> letters = HeardLetters(heard, dot);
+        const bool anchored = letters.size() >= 2 && letters[0].pattern == QLatin1String(".")
+                              && int64_t(letters[1].at - letters[0].at) * 125 > sentUs - anchorUs - 300000;
         if (!anchored)
             continue;
 
-        // Each tone is an element of its length, after the one before it, due within those
-        // bounds; where two are, the one as late as the tone before it, since the sidetone plays
-        // on without a pause between one stall and the next.
-        std::vector<bool> played(due.size(), false);
-        size_t next = 0;
+        // Each letter heard is a character sent, after the one before it, due within those
+        // bounds; where two are, the one as late as the letter before it, since the sidetone
+        // plays on without a pause between one stall and the next.
+        std::vector<bool> played(size_t(text.size()), false);
+        int next = 0;
         int64_t lastLateUs = 0;
-        for (size_t i = 1; i < heard.size(); ++i) {
-            const int64_t atUs = anchorUs + (int64_t(heard[i].at) - int64_t(heard[0].at)) * 125;
-            std::optional<size_t> best;
-            for (size_t k = next; k < due.size(); ++k) {
-                const int64_t lateUs = atUs - due[k].dueUs;
-                if (lateUs < -EarlyUs || lateUs > LimitUs || std::abs(heard[i].length - due[k].length) > 40)
+        for (size_t i = 1; i < letters.size(); ++i) {
+            const int64_t atUs = anchorUs + (int64_t(letters[i].at) - int64_t(letters[0].at)) * 125;
+            std::optional<int> best;
+            int64_t bestLateUs = 0;
+            for (int k = next; k < int(text.size()); ++k) {
+                const auto first = std::find_if(due.begin(), due.end(), [k](const vxtest::DueTone& e) { return e.character == k; });
+                if (first == due.end() || Sidetone::MorsePattern(text[k]) != letters[i].pattern)
                     continue;
-                if (!best || std::abs(lateUs - lastLateUs) < std::abs(atUs - due[*best].dueUs - lastLateUs))
+                const int64_t lateUs = atUs - first->dueUs;
+                if (lateUs < -EarlyUs || lateUs > LimitUs)
+                    continue;
+                if (!best || std::abs(lateUs - lastLateUs) < std::abs(bestLateUs - lastLateUs)) {
                     best = k;
+                    bestLateUs = lateUs;
+                }
             }
-            ASSERT_TRUE(best.has_value()) << "tone " << i << " is no element played within the limit";
-            played[*best] = true;
+            ASSERT_TRUE(best.has_value()) << "letter " << i << " (" << letters[i].pattern.toStdString()
+                                          << ") is no character sent, heard within the limit";
+            played[size_t(*best)] = true;
             next = *best + 1;
-            lastLateUs = atUs - due[*best].dueUs;
+            lastLateUs = bestLateUs;
         }
         // Nothing is dropped but what the stall made late: after it, everything is played.
         judged = true;
-        for (size_t k = 0; k < due.size(); ++k)
-            if (!played[k]
-                && (due[k].dueUs + int64_t(due[k].length) * 125 < stallFromUs - 100000
-                    || due[k].dueUs > stallUntilUs + LimitUs + 100000))
+        int heardLetters = 0, sentLetters = 0;
+        for (int k = 0; k < int(text.size()); ++k) {
+            if (Sidetone::MorsePattern(text[k]).isEmpty())
+                continue;
+            ++sentLetters;
+            heardLetters += played[size_t(k)];
+            const int64_t dueUs = characterDues[size_t(k)];
+            if (!played[size_t(k)] && (dueUs < stallFromUs - 100000 || dueUs > stallUntilUs + LimitUs + 100000))
                 judged = false;
+        }
+        // However busy the machine, it does not silence the sidetone.
+        if ((stall.what == Stalled::AudioThreadBusy || stall.what == Stalled::SoundServerStutter)
+            && 2 * heardLetters < sentLetters)
+            judged = false;
     }
     EXPECT_TRUE(judged) << "no take was heard whole outside the stall";
 }
 
-// Texts of dashes 240 ms apart (or dots further apart), so that a tone heard within the bounds
-// is told from its neighbours.
+// Texts whose letters of one pattern lie more than 250 ms apart, so that a letter heard within
+// the bounds is told from its neighbours.
 INSTANTIATE_TEST_SUITE_P(
     Stalls, SidetoneKeepsTime,
     ::testing::Values(
         // The stream runs dry just before a character after a silence: its first element keeps
         // its rise, a little late.
         Stall{"AudioThreadBeforeACharacterAfterASilence", "0", Stalled::AudioThread, -10, 60},
-        // Past the first elements' time: they are dropped, the rest sound on time.
-        Stall{"AudioThreadBeforeACharacterPastTheLimit", "0", Stalled::AudioThread, -10, 600},
+        // Past the limit: the character is dropped whole, the next one sounds on time.
+        Stall{"AudioThreadBeforeACharacterPastTheLimit", "0 E", Stalled::AudioThread, -10, 600},
         // Past the end of a character, with the next one after a pause.
         Stall{"AudioThreadPastTheEndOfACharacter", "E  E", Stalled::AudioThread, 50, 300},
+        // Inside a word, from within its first letter to where the second is under way: the
+        // first sounds whole, the second (whose dash could still start in time) is dropped
+        // whole, the rest sound on time.
+        Stall{"AudioThreadInsideAWord", "PARIS", Stalled::AudioThread, 600, 400},
         // Two seconds in the middle of a message.
         Stall{"AudioThreadTwoSecondsInAMessage", "MOM 0 MOTTO", Stalled::AudioThread, 1500, 2000},
+        // A machine too busy to run the audio thread more than 2 ms of every 20 while a word
+        // sounds: what is heard is whole letters, most of them.
+        Stall{"AudioThreadBusyThroughAWord", "PARIS", Stalled::AudioThreadBusy, -10, 3000},
         // The sound server itself stalls, asking for nothing, and its stream runs dry.
-        Stall{"SoundServerBeforeACharacter", "0", Stalled::SoundServer, -10, 400}),
+        Stall{"SoundServerBeforeACharacter", "0 E", Stalled::SoundServer, -10, 400},
+        // The sound server runs half the time while a word sounds: letters come late, and those
+        // too late are dropped whole.
+        Stall{"SoundServerStutteringThroughAWord", "PARIS", Stalled::SoundServerStutter, -10, 3000}),
     [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
