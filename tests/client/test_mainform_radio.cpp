@@ -351,16 +351,8 @@ TEST_F(MainFormRadio, ARemoteClientsPowerKeySwitchesTheServersRadioOffAndOn)
 
     Radio->setFrequency(vfoA, 21074000);
     vxtest::Click(Face()->PowerSwitchButton);
-    qint64 first = -1;
-    ASSERT_TRUE(vxtest::runUntil(
-        [&] {
-            if (first < 0 && count("PS1") >= 1)
-                first = vx::Clock::monotonicMs();
-            return count("PS1") >= 2;
-        },
-        1000));
     // Seen as the event loop carries the device's bytes, a step late at most.
-    EXPECT_GE(vx::Clock::monotonicMs() - first, 495);
+    EXPECT_GE(vxtest::WakeUpPairGap(*Radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs), 495);
     EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(21074000, 7030000, 255); }, 6000));
     EXPECT_TRUE(ReadoutLit());
     EXPECT_EQ(count("PS0"), 1);
@@ -399,17 +391,8 @@ TEST_F(MainFormRadio, AClientsPowerOnReachesTheRadioAsTheWakeUpPair)
     Radio->clearCommands();
 
     client.Send("A0:PS1;");
-    qint64 first = -1;
-    ASSERT_TRUE(vxtest::runUntil(
-        [&] {
-            const int n = int(Radio->commands().count("PS1"));
-            if (first < 0 && n >= 1)
-                first = vx::Clock::monotonicMs();
-            return n >= 2;
-        },
-        1000));
     // Seen as the event loop carries the device's bytes, a step late at most.
-    EXPECT_GE(vx::Clock::monotonicMs() - first, 495);
+    EXPECT_GE(vxtest::WakeUpPairGap(*Radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs), 495);
     EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 5000));
     client.Disconnect();
 }

@@ -336,16 +336,8 @@ TEST_P(FaceRadioGone, ThePowerKeySwitchesTheRadioOffAndOnAgain)
     Sim->setFrequency(vfoA, 21074000); // turned at the radio before it was off
     ASSERT_TRUE(Face()->PowerSwitchButton->isEnabled());
     vxtest::Click(Face()->PowerSwitchButton);
-    qint64 first = -1;
-    ASSERT_TRUE(vxtest::runUntil(
-        [&] {
-            if (first < 0 && count("PS1") >= 1)
-                first = vx::Clock::monotonicMs();
-            return count("PS1") >= 2;
-        },
-        1000));
     // Seen as the event loop carries the device's bytes, a step late at most.
-    EXPECT_GE(vx::Clock::monotonicMs() - first, 495);
+    EXPECT_GE(vxtest::WakeUpPairGap(*Sim, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs), 495);
     EXPECT_EQ(count("PS0"), 1);
     EXPECT_TRUE(Sim->power());
     ASSERT_TRUE(vxtest::runUntil([&] { return Face()->RadioLive(); }, 4500));

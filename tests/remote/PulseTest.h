@@ -3,6 +3,7 @@
 // whether it answers, its command-line client, a sound server of a test's own, and signal
 // measures for test tones.
 
+#include "platform/AudioDevice.h"
 #include "platform/VolumeControl.h"
 #include "tests/support/Wait.h"
 
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -235,3 +237,28 @@ inline bool FirstToUseSound()
             GTEST_SKIP() << "pulseaudio and pactl are needed for a sound server of the test's own"; \
     } while (0)
 
+// A sound server of the test's own with a sink and a microphone (its monitor), the process
+// pointed at it: the fixture for tests that stop, end or restart the sound server.
+template <typename Base = ::testing::Test>
+class OwnSoundServer : public Base {
+protected:
+    void SetUp() override
+    {
+        VX_REQUIRE_PULSEAUDIO();
+        if (!FirstToUseSound())
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
+        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+        pointAt.emplace(sound.Address());
+        vx::MemoryAudio::use(false);
+        sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
+        mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+        if (sink < 0 || mic < 0)
+            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+                            "run this test on its own";
+    }
+
+    vxtest::PrivateSoundServer sound{true};
+    std::optional<vxtest::ScopedPulseServer> pointAt;
+    int sink = -1;
+    int mic = -1;
+};

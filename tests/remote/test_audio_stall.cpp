@@ -85,31 +85,8 @@ struct Ignore : vx::WaveCallback {
 
 } // namespace
 
-// A sound server of the test's own, with a sink and a microphone, the process pointed at it.
-class OwnSoundServer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        VX_REQUIRE_PULSEAUDIO();
-        if (!FirstToUseSound())
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
-        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
-        pointAt.emplace(sound.Address());
-        vx::MemoryAudio::use(false);
-        sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
-        mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
-        if (sink < 0 || mic < 0)
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
-                            "run this test on its own";
-    }
-
-    vxtest::PrivateSoundServer sound{true};
-    std::optional<vxtest::ScopedPulseServer> pointAt;
-    int sink = -1;
-    int mic = -1;
-};
-using SoundServerStall = OwnSoundServer;
-using SoundServerGone = OwnSoundServer;
+using SoundServerStall = OwnSoundServer<>;
+using SoundServerGone = OwnSoundServer<>;
 
 TEST_F(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
 {

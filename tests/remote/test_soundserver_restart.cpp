@@ -88,42 +88,30 @@ private:
     qint64 FLongestMs = 0;
 };
 
-// A sound server of the test's own with a sink and a microphone (its monitor), the process
-// pointed at it, and the settings store.
+// A sound server of the test's own, the tools to play and hear at its devices, and the
+// settings store.
 template <typename Base>
-class OwnSoundServer : public Base {
+class SoundServerAndStore : public OwnSoundServer<Base> {
 protected:
     void SetUp() override
     {
-        VX_REQUIRE_PULSEAUDIO();
         if (!vxtest::SoundClientsInstalled())
             GTEST_SKIP() << "pacat and parec are needed to play and hear at the sound server's devices";
-        if (!FirstToUseSound())
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
-        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
-        pointAt.emplace(sound.Address());
-        vx::MemoryAudio::use(false);
-        sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
-        mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
-        if (sink < 0 || mic < 0)
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
-                            "run this test on its own";
+        OwnSoundServer<Base>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
         QFile::remove(TDMApplication::SettingsFileName());
         app.emplace();
     }
 
-    vxtest::PrivateSoundServer sound{true};
-    std::optional<vxtest::ScopedPulseServer> pointAt;
-    int sink = -1;
-    int mic = -1;
     std::optional<TDMApplication> app;
 };
 
-class SoundServerRestart : public OwnSoundServer<::testing::TestWithParam<RestartCase>> {
+class SoundServerRestart : public SoundServerAndStore<::testing::TestWithParam<RestartCase>> {
 protected:
     void SetUp() override
     {
-        OwnSoundServer::SetUp();
+        SoundServerAndStore::SetUp();
         if (!IsSkipped() && !HasFatalFailure())
             rig.emplace();
     }
@@ -261,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
                                            RestartCase{"KilledWithNoSession", SIGKILL, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using SoundServerStall = OwnSoundServer<::testing::Test>;
+using SoundServerStall = SoundServerAndStore<::testing::Test>;
 
 // The remote client keys its transmission (as MOX keys it) while the sound server is stopped:
 // the key returns without waiting for it, and once the sound server answers the microphone opens

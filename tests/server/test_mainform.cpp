@@ -255,19 +255,7 @@ TEST_F(ServerWindowTest, ThePowerButtonWakesARadioThatIsOff)
     clock.start();
     form->PowerSwitchButton->click();
     EXPECT_FALSE(form->PowerSwitchButton->isChecked()); // the button waits for the radio
-    qint64 first = -1;
-    qint64 second = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const int n = Count(radio.commands(), "PS1");
-            if (n >= 1 && first < 0)
-                first = clock.elapsed();
-            if (n >= 2 && second < 0)
-                second = clock.elapsed();
-            return n >= 2;
-        },
-        3000));
-    EXPECT_GE(second - first, 490);
+    EXPECT_GE(vxtest::WakeUpPairGap(radio, [](auto pred) { return waitUntil(pred, 3000); }, [&] { return clock.elapsed(); }), 490);
     // The program ran on meanwhile.
     EXPECT_GE(ticks, 25);
     EXPECT_TRUE(waitUntil([&] { return form->PowerOn(); }, 6000));
@@ -320,16 +308,7 @@ TEST_F(ServerWindowTest, AClientsPowerOnReachesTheRadioAsTheWakeUpPair)
     QElapsedTimer clock;
     clock.start();
     peer.Send("A0:PS1;");
-    qint64 first = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const int n = Count(radio.commands(), "PS1");
-            if (n >= 1 && first < 0)
-                first = clock.elapsed();
-            return n >= 2;
-        },
-        3000));
-    EXPECT_GE(clock.elapsed() - first, 490);
+    EXPECT_GE(vxtest::WakeUpPairGap(radio, [](auto pred) { return waitUntil(pred, 3000); }, [&] { return clock.elapsed(); }), 490);
     EXPECT_TRUE(waitUntil([&] { return form->PowerOn(); }, 6000));
 }
 

@@ -114,4 +114,19 @@ private:
     friend struct SimulatorActions;
 };
 
+// How far apart the radio heard the wake-up pair ("PS1;" twice, 500 ms apart), in the ms of
+// now(), or -1 when wait (runUntil or waitUntil, bound included) ran out before both came.
+template <typename Wait, typename Now>
+qint64 WakeUpPairGap(const RadioSimulator& radio, Wait wait, Now now)
+{
+    qint64 first = -1;
+    const bool both = wait([&] {
+        const qsizetype n = radio.commands().count(QStringLiteral("PS1"));
+        if (first < 0 && n >= 1)
+            first = now();
+        return n >= 2;
+    });
+    return both ? now() - first : -1;
+}
+
 } // namespace vxtest
