@@ -71,6 +71,15 @@ protected:
         Form->SettingsAction->trigger();
         return seen;
     }
+    // The gap of the wake-up pair a command sent over a real socket asked for. The socket may
+    // hold a small line a while in real time (behind one not yet acknowledged), so the first
+    // "PS1;" is waited for with the manual clock standing still; the gap is that clock's.
+    qint64 WakeUpPairGapOverSocket() const
+    {
+        if (!vxtest::waitUntil([&] { return Radio->commands().contains(QLatin1String("PS1")); }, 5000))
+            return -1;
+        return vxtest::WakeUpPairGap(*Radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs);
+    }
     // A user's first start: only the radio's port is set.
     void StoreOnlyThePort()
     {
@@ -342,7 +351,8 @@ TEST_F(MainFormRadio, ARemoteClientsPowerKeySwitchesTheServersRadioOffAndOn)
 
     Radio->clearCommands();
     vxtest::Click(Face()->PowerSwitchButton);
-    ASSERT_TRUE(vxtest::runUntil([&] { return count("PS0") == 1; }, 1000));
+    // Over the socket, in real time, as the wake-up pair below.
+    ASSERT_TRUE(vxtest::waitUntil([&] { return count("PS0") == 1; }, 5000));
     EXPECT_FALSE(Radio->power());
     EXPECT_FALSE(Face()->RadioLive());
     vxtest::run(15000);
@@ -351,8 +361,7 @@ TEST_F(MainFormRadio, ARemoteClientsPowerKeySwitchesTheServersRadioOffAndOn)
 
     Radio->setFrequency(vfoA, 21074000);
     vxtest::Click(Face()->PowerSwitchButton);
-    // Seen as the event loop carries the device's bytes, a step late at most.
-    EXPECT_GE(vxtest::WakeUpPairGap(*Radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs), 495);
+    EXPECT_GE(WakeUpPairGapOverSocket(), 495);
     EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(21074000, 7030000, 255); }, 6000));
     EXPECT_TRUE(ReadoutLit());
     EXPECT_EQ(count("PS0"), 1);
@@ -391,8 +400,7 @@ TEST_F(MainFormRadio, AClientsPowerOnReachesTheRadioAsTheWakeUpPair)
     Radio->clearCommands();
 
     client.Send("A0:PS1;");
-    // Seen as the event loop carries the device's bytes, a step late at most.
-    EXPECT_GE(vxtest::WakeUpPairGap(*Radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs), 495);
+    EXPECT_GE(WakeUpPairGapOverSocket(), 495);
     EXPECT_TRUE(vxtest::runUntil([&] { return FaceShows(14074000, 7030000, 255); }, 5000));
     client.Disconnect();
 }
