@@ -162,8 +162,9 @@ protected:
             if (w->isVisibleTo(Face())) {
                 ++bars;
                 EXPECT_EQ(LitPixels(dark, At(w)), 0) << "bar at " << w->x();
-                if (w->isEnabled())
+                if (w->isEnabled()) {
                     EXPECT_GT(LitPixels(live, At(w)), 0) << "bar at " << w->x() << " shows its thumb while live";
+                }
             }
         EXPECT_GE(bars, 19);
         int values = 0;
@@ -175,9 +176,11 @@ protected:
             }
         EXPECT_GE(values, 10);
         // The FT-2000's lines from the sub dial to VFO-B's keys.
-        if (const auto* ft2000 = qobject_cast<const TFTTransceiverPanel2000*>(Face()))
-            for (const QWidget* line : {ft2000->SDFImage1, ft2000->SDFImage2})
+        if (const auto* ft2000 = qobject_cast<const TFTTransceiverPanel2000*>(Face())) {
+            for (const QWidget* line : {ft2000->SDFImage1, ft2000->SDFImage2}) {
                 EXPECT_EQ(LitPixels(dark, At(line)), 0) << "sub-dial line at " << line->x();
+            }
+        }
         // The tuning strip below: nothing brighter than its idle blue (no scale numbers,
         // markers or split offset in the bright one).
         const QRect strip = At(Face()->TuningPanelB);
