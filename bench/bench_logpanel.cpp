@@ -6,9 +6,9 @@
 // missed): a QSO logged while the grid shows its row limit of 3000 costs the GUI thread within
 // 2 ms of one logged with the grid showing every QSO (median; that one within 30 ms), and a QSO
 // logged the moment the log starts loading within 30 ms (worst), by the logbook that read it
-// before or by one that never did, as at the program's start.  Only a QSO whose text is not
-// plain ASCII, logged by a logbook that never read the log, waits for the load's reading of the
-// file (which tells the encoding to write it in): within 100 ms (median).
+// before or by one that never did, as at the program's start, whatever its text: a QSO that is
+// not plain ASCII, logged by a logbook that never read the log, waits for the load's first pass
+// over the file (which tells the encoding to write it in).
 #include "bench/BenchLog.h"
 #include "bench/BenchTargets.h"
 #include "core/DataFiles.h"
@@ -247,11 +247,7 @@ void BM_LogQSOAsTheLogStartsLoading(benchmark::State& state)
     Checks.push_back([runs, fresh, plain] {
         const std::string what = std::string("Logging as the log starts loading, ") + (fresh ? "first load" : "read before") +
                                  (plain ? ", ASCII" : ", not ASCII");
-        // The one case that waits: for the load's reading of the file, which tells its encoding.
-        if (fresh && !plain)
-            Targets.Times(what + " (GUI time)", runs, 100, TBenchTargets::Median);
-        else
-            Targets.Times(what + " (GUI time)", runs, 30, TBenchTargets::Worst);
+        Targets.Times(what + " (GUI time)", runs, 30, TBenchTargets::Worst);
     });
 }
 BENCHMARK(BM_LogQSOAsTheLogStartsLoading)

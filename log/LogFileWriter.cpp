@@ -625,11 +625,44 @@ TLogFileWriter::TLoadRead TLogFileWriter::DoLoad(Job& job)
     return r;
 }
 
+void TLogFileWriter::NoteEncoding(const Job& job, TLogEncoding encoding)
+{
+    // Appends from now on are made in the encoding the file has until it is changed.
+    std::lock_guard lock(FFileMutex);
+    TLiveFile& live = FLive[job.key];
+    live.Encoding = encoding;
+    live.EncodingState = vx::FileStateOf(job.path);
+    FEncodingKnown.notify_all();
+}
+
 TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
 {
     const QString& path = job.path;
     const qint64 size = job.size;
     TLoadRead r;
+    // The encoding first, read through one small buffer: a QSO that waits for it waits for that
+    // pass alone, not for the whole file to land in fresh memory, which costs many times more.
+    {
+        TLogEncodingScan scan;
+        QByteArray buffer(qint64(1) << 20, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 n = f.read(buffer.data(), std::min<qint64>(size - done, buffer.size()));
+            if (n <= 0)
+                break;
+            scan.Add(QByteArrayView(buffer.constData(), n));
+            done += n;
+        }
+        if (f.error() != QFileDevice::NoError) {
+            r.Error = f.errorString();
+            return r;
+        }
+        NoteEncoding(job, scan.Result());
+        if (!f.seek(0)) {
+            r.Error = f.errorString();
+            return r;
+        }
+    }
     QByteArray bytes;
     bytes.reserve(size);
     while (bytes.size() < size) {
@@ -649,16 +682,10 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
         std::lock_guard lock(FFileMutex);
         SetVerdictLocked(job.key, valid, refusal);
     };
-    const TLogEncoding encoding = LogFileEncoding(bytes);
-    {
-        // Appends from now on are made in the encoding the file has until it is changed.
-        std::lock_guard lock(FFileMutex);
-        TLiveFile& live = FLive[job.key];
-        live.Encoding = encoding;
-        live.EncodingState = vx::FileStateOf(job.path);
-        FEncodingKnown.notify_all();
-    }
     TDecodedText text = DecodeLogFile(bytes);
+    // Another program may have changed the file between the two passes: the bytes read last
+    // are the ones this load goes by.
+    NoteEncoding(job, text.Encoding);
     r.Lines = SplitTextLines(text.Text);
     r.Header = CheckFileHeader(r.Lines, TLogRecord::FileHeader());
     switch (r.Header) {

@@ -24,8 +24,9 @@
 // always appended in the file's own encoding, so a file never mixes two.  An append reads no
 // more of the file than its first line: the encoding is the one the last load or our own write
 // found, as long as the file is still as that left it, or else the one the load under way
-// finds, which a line that is not plain ASCII waits for (plain ASCII is the same bytes in
-// every encoding).  Only a line of that kind for a file no load has read or is reading makes
+// finds in its first pass over the file (through one small buffer, before the whole is read
+// into memory), which a line that is not plain ASCII waits for (plain ASCII is the same bytes
+// in every encoding).  Only a line of that kind for a file no load has read or is reading makes
 // the append read the whole file.
 //
 // A file is known by its identity (LogFileKey), not by how a path spells it: an append under
@@ -82,7 +83,7 @@ public:
     // At once, on the caller's thread: appends one QSO line; a missing file is created with
     // the header line first.  Waits only for the last step of a rewrite, never for a whole one,
     // and, with a line that is not plain ASCII for a file whose encoding is not known yet, for
-    // the reading of the load under way.
+    // the first pass of the load under way over the file.
     TResult Append(const QString& path, const QString& line);
     // Blocking, run after every job requested before it: creates or replaces the file with one
     // holding only the header line.
@@ -145,6 +146,8 @@ private:
     TLoadRead DoLoad(Job& job);
     // The reading of a load, up to `size`, and its upgrade or conversion.
     TLoadRead ReadAndCheck(const Job& job, QFile& f);
+    // The encoding a load found: appends waiting for it go on.
+    void NoteEncoding(const Job& job, vx::loglines::TLogEncoding encoding);
     TResult WriteWithBackup(const Job& job, const QByteArray& original, const QByteArray& bytes);
     // Replaces the file by `bytes` and the lines appended after the job's snapshot.
     TResult ReplaceLive(const Job& job, const QByteArray& bytes);

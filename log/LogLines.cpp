@@ -204,6 +204,68 @@ TLogEncoding LogFileEncoding(QByteArrayView bytes)
     return IsUtf8(bytes) ? TLogEncoding::Utf8 : TLogEncoding::Windows1252;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence a lead byte begins; 0 for a byte no sequence begins with.
+int Utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+void TLogEncodingScan::Add(QByteArrayView piece)
+{
+    if (FHead.size() < 3)
+        FHead += piece.first(std::min<qsizetype>(3 - FHead.size(), piece.size()));
+    if (!FUtf8 || piece.isEmpty())
+        return;
+    if (!FCarry.isEmpty()) {
+        // Only the carried sequence's own bytes are joined to it; the rest is checked in place.
+        const qsizetype need = std::min<qsizetype>(Utf8SequenceLength(uchar(FCarry[0])) - FCarry.size(), piece.size());
+        FCarry += piece.first(need);
+        piece = piece.sliced(need);
+        if (FCarry.size() < Utf8SequenceLength(uchar(FCarry[0])))
+            return;
+        FUtf8 = IsUtf8(FCarry);
+        FCarry.clear();
+        if (!FUtf8)
+            return;
+    }
+    // A sequence begun in the last three bytes and not ended there waits for the next piece.
+    qsizetype cut = piece.size();
+    for (qsizetype i = piece.size() - 1; i >= 0 && i >= piece.size() - 3; --i) {
+        const auto b = uchar(piece[i]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const int length = Utf8SequenceLength(b);
+        if (length > 1 && i + length > piece.size())
+            cut = i;
+        break;
+    }
+    FUtf8 = IsUtf8(piece.first(cut));
+    if (FUtf8)
+        FCarry = piece.sliced(cut).toByteArray();
+}
+
+TLogEncoding TLogEncodingScan::Result() const
+{
+    if (FHead.startsWith("\xEF\xBB\xBF"))
+        return TLogEncoding::Utf8;
+    if (FHead.startsWith("\xFF\xFE") || FHead.startsWith("\xFE\xFF"))
+        return TLogEncoding::Utf16;
+    // A sequence the file ends inside is no UTF-8.
+    return FUtf8 && FCarry.isEmpty() ? TLogEncoding::Utf8 : TLogEncoding::Windows1252;
+}
+
 std::optional<QByteArray> EncodeCp1252(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
@@ -224,7 +286,8 @@ std::optional<QByteArray> EncodeCp1252(QStringView text)
 TDecodedText DecodeLogFile(const QByteArray& bytes)
 {
     TDecodedText r;
-    switch (LogFileEncoding(bytes)) {
+    r.Encoding = LogFileEncoding(bytes);
+    switch (r.Encoding) {
     case TLogEncoding::Utf8:
         r.Text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
         return r;

@@ -53,14 +53,27 @@ QString UpgradeLine(const QString& line);
 // with a UTF-16 byte-order mark is read as UTF-16; anything else that is not valid UTF-8 is
 // read as Windows-1252.  NeedsRewrite tells that the file is not in the encoding we append
 // in, so appending to it as it stands would mix two encodings.
+// The encoding DecodeLogFile reads a file's bytes in.
+enum class TLogEncoding { Utf8, Utf16, Windows1252 };
 struct TDecodedText {
     QString Text;
     bool NeedsRewrite = false;
+    TLogEncoding Encoding = TLogEncoding::Utf8;
 };
 TDecodedText DecodeLogFile(const QByteArray& bytes);
-// The encoding DecodeLogFile reads a file's bytes in.
-enum class TLogEncoding { Utf8, Utf16, Windows1252 };
 TLogEncoding LogFileEncoding(QByteArrayView bytes);
+// LogFileEncoding of a file read in pieces, without holding the whole: Result() is the
+// verdict on everything added so far, as one.
+class TLogEncodingScan {
+public:
+    void Add(QByteArrayView piece);
+    TLogEncoding Result() const;
+
+private:
+    QByteArray FHead;  // the first bytes, for a byte-order mark
+    QByteArray FCarry; // a UTF-8 sequence the last piece began and did not end
+    bool FUtf8 = true;
+};
 // Windows-1252 text of bytes that are not UTF-8.
 QString DecodeCp1252(QByteArrayView bytes);
 // The Windows-1252 bytes of a text; none when it holds a character that encoding lacks.

@@ -224,6 +224,52 @@ TEST_F(LogFixture, ALogThatCouldNotBeChangedToUtf8TakesNoLineInAnotherEncoding)
     }
 }
 
+// The encoding of a log read in pieces, as a load's first pass reads it, is the encoding of the
+// whole, wherever the pieces split a character or a byte-order mark.
+TEST(LogEncodingScan, PiecesTellWhatTheWholeTells)
+{
+    using vx::loglines::TLogEncoding;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        TLogEncoding whole;
+    } cases[] = {
+        {"empty", "", TLogEncoding::Utf8},
+        {"ASCII", "DL1ABC 20240101 Joe\r\n", TLogEncoding::Utf8},
+        {"two, three and four bytes", "J\xC3\xBCrgen \xE2\x82\xAC \xF0\x9F\x98\x80!", TLogEncoding::Utf8},
+        {"ends on a four-byte character", "ab\xF0\x9F\x98\x80", TLogEncoding::Utf8},
+        {"byte-order mark", "\xEF\xBB\xBF" "caf\xC3\xA9", TLogEncoding::Utf8},
+        {"UTF-16 mark", QByteArray("\xFF\xFEJ\0o\0", 6), TLogEncoding::Utf16},
+        {"Windows-1252", "Jos\xE9 M\xFCller", TLogEncoding::Windows1252},
+        {"ends inside a character", "abc\xE2\x82", TLogEncoding::Windows1252},
+        {"a character cut by ASCII", "\xE2\x82" "A\xAC", TLogEncoding::Windows1252},
+        {"overlong", "a\xC0\xAF", TLogEncoding::Windows1252},
+        {"surrogate", "\xED\xA0\x80z", TLogEncoding::Windows1252},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", TLogEncoding::Windows1252},
+        {"continuation first", "\x80" "abc", TLogEncoding::Windows1252},
+        {"no lead byte", "ab\xF8\x88\x80\x80\x80", TLogEncoding::Windows1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(vx::loglines::LogFileEncoding(c.bytes), c.whole);
+        const QByteArrayView all(c.bytes);
+        // Two pieces split at every place, three pieces at every pair of places, and a byte at a time.
+        for (qsizetype i = 0; i <= all.size(); ++i) {
+            for (qsizetype j = i; j <= all.size(); ++j) {
+                vx::loglines::TLogEncodingScan scan;
+                scan.Add(all.first(i));
+                scan.Add(all.sliced(i, j - i));
+                scan.Add(all.sliced(j));
+                EXPECT_EQ(scan.Result(), c.whole) << "split at " << i << " and " << j;
+            }
+        }
+        vx::loglines::TLogEncodingScan bytewise;
+        for (const char b : all)
+            bytewise.Add(QByteArrayView(&b, 1));
+        EXPECT_EQ(bytewise.Result(), c.whole) << "a byte at a time";
+    }
+}
+
 // A QSO logged the moment a big log starts loading reads no more of the file than its first
 // line on the logging thread, whatever its name holds: the encoding is the one the last load
 // found while the file is as it left it, else the one the load under way finds (a line that is
