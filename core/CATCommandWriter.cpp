@@ -51,22 +51,23 @@ void TCATCommandWriter::DoCATCommandTX(const QString& Value)
             client->Send(QStringLiteral("A0:") + Value);
         return;
     }
-    if (FRepeatTimer->isActive()) {
-        FWaiting << Value;
-        return;
-    }
-    WriteCommand(Value);
+    WriteInOrder(Value);
 }
 
 void TCATCommandWriter::WriteClientCommand(const QString& Payload)
 {
     if (FShutdown || !FRadio || Payload.isEmpty())
         return;
+    WriteInOrder(Payload);
+}
+
+void TCATCommandWriter::WriteInOrder(const QString& Value)
+{
     if (FRepeatTimer->isActive()) {
-        FWaiting << Payload;
+        FWaiting << Value;
         return;
     }
-    WriteCommand(Payload);
+    WriteCommand(Value);
 }
 
 void TCATCommandWriter::WriteCommand(const QString& Value)

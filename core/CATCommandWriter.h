@@ -47,6 +47,8 @@ public:
     TSwitchEvent OnBusy;
 
 private:
+    // Now, or after the wake-up pair under way with what waits behind it.
+    void WriteInOrder(const QString& Value);
     void WriteCommand(const QString& Value);
     void WritePort(const QString& Value);
     void DoRepeatTimer();

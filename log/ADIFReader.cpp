@@ -549,12 +549,6 @@ void TADIFReader::AddRun(qint64 cp, int extra, bool pairCR, bool bareLF)
 
 namespace {
 
-// What the sums of a run's weights add to the count of code points in a reading.
-qint64 Surplus(bool bytes, int lineEnds, qint64 x, qint64 k, qint64 f)
-{
-    return (bytes ? x : 0) + (lineEnds < 0 ? -k : lineEnds > 0 ? f : 0);
-}
-
 // The first index from `from` on where the predicate (true, then false) turns false, searched in
 // steps that double: lookups land close to where they start.
 template <typename T, typename P>
@@ -583,32 +577,38 @@ qsizetype TADIFReader::RunAt(qint64 cp)
     return Gallop(FRuns, FRunHead, [cp](const TRun& r) { return r.Cp + r.Count <= cp; });
 }
 
+qint64 TADIFReader::Surplus(const TReading& reading, qint64 x, qint64 k, qint64 f)
+{
+    return (reading.Bytes ? x : 0) + (reading.LineEnds < 0 ? -k : reading.LineEnds > 0 ? f : 0);
+}
+
+qint64 TADIFReader::SurplusBeforeRuns(const TReading& reading) const
+{
+    // Before the first run kept the sums are its own; with none kept, those found so far.
+    if (FRuns.empty())
+        return Surplus(reading, FSumX, FSumK, FSumF);
+    const TRun& first = FRuns.front();
+    return Surplus(reading, first.X, first.K, first.F);
+}
+
 qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
 {
-    // The last run that begins before cp; before the first run kept, the sums are its own.
+    // The last run that begins before cp.
     const qsizetype after = Gallop(FRuns, from, [cp](const TRun& r) { return r.Cp < cp; });
-    if (after == 0) {
-        if (FRuns.empty())
-            return cp + Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF);
-        const TRun& first = FRuns.front();
-        return cp + Surplus(reading.Bytes, reading.LineEnds, first.X, first.K, first.F);
-    }
+    if (after == 0)
+        return cp + SurplusBeforeRuns(reading);
     const TRun& r = FRuns[after - 1];
     const qint64 j = std::min<qint64>(cp - r.Cp, r.Count);
-    return cp + Surplus(reading.Bytes, reading.LineEnds, r.X + j * r.Extra, r.K + j * r.PairCR, r.F + j * r.BareLF);
+    return cp + Surplus(reading, r.X + j * r.Extra, r.K + j * r.PairCR, r.F + j * r.BareLF);
 }
 
 bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const
 {
-    const auto startWeight = [&reading](const TRun& r) {
-        return r.Cp + Surplus(reading.Bytes, reading.LineEnds, r.X, r.K, r.F);
-    };
+    const auto startWeight = [&reading](const TRun& r) { return r.Cp + Surplus(reading, r.X, r.K, r.F); };
     // The last run that begins at or below the weight.
     const qsizetype after = Gallop(FRuns, from, [&](const TRun& r) { return startWeight(r) <= weight; });
     if (after == 0) {
-        cp = weight - (FRuns.empty() ? Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF)
-                                     : Surplus(reading.Bytes, reading.LineEnds, FRuns.front().X, FRuns.front().K,
-                                               FRuns.front().F));
+        cp = weight - SurplusBeforeRuns(reading);
         return true;
     }
     const TRun& r = FRuns[after - 1];
@@ -646,7 +646,7 @@ bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
     }
     // The text up to the scan weighs the sums of every run found (none ends beyond it).
     const auto scanned = [this](const TReading& reading) {
-        return FScanCp + Surplus(reading.Bytes, reading.LineEnds, FSumX, FSumK, FSumF);
+        return FScanCp + Surplus(reading, FSumX, FSumK, FSumF);
     };
     // CR LF counted as one reaches furthest: the scan goes on until it has passed that end.
     const TReading longest{false, -1};

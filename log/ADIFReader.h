@@ -161,6 +161,10 @@ private:
     void AddRun(qint64 cp, int extra, bool pairCR, bool bareLF);
     // The first run that ends after code point cp (at or after the reading position).
     qsizetype RunAt(qint64 cp);
+    // What sums of weights (see TRun) add to the count of code points in a reading.
+    static qint64 Surplus(const TReading& reading, qint64 x, qint64 k, qint64 f);
+    // What the weights of the text before the first run kept add in a reading.
+    qint64 SurplusBeforeRuns(const TReading& reading) const;
     // The weight of the text before code point cp in a reading; the difference of two of them is
     // what the text between weighs.  cp lies at or after the reading position, and no run before
     // FRuns[from] ends after it.

@@ -640,38 +640,29 @@ TLogFileWriter::TLoadRead TLogFileWriter::ReadAndCheck(const Job& job, QFile& f)
     const QString& path = job.path;
     const qint64 size = job.size;
     TLoadRead r;
-    // The encoding first, read through one small buffer: a QSO that waits for it waits for that
-    // pass alone, not for the whole file to land in fresh memory, which costs many times more.
-    {
-        TLogEncodingScan scan;
-        QByteArray buffer(qint64(1) << 20, Qt::Uninitialized);
-        qint64 done = 0;
-        while (done < size) {
+    // The file's first `size` bytes, piece by piece through one buffer.
+    QByteArray buffer(qint64(1) << 20, Qt::Uninitialized);
+    const auto readPieces = [&f, size, &buffer](auto take) {
+        for (qint64 done = 0; done < size;) {
             const qint64 n = f.read(buffer.data(), std::min<qint64>(size - done, buffer.size()));
             if (n <= 0)
                 break;
-            scan.Add(QByteArrayView(buffer.constData(), n));
+            take(QByteArrayView(buffer.constData(), n));
             done += n;
         }
-        if (f.error() != QFileDevice::NoError) {
-            r.Error = f.errorString();
-            return r;
-        }
-        NoteEncoding(job, scan.Result());
-        if (!f.seek(0)) {
-            r.Error = f.errorString();
-            return r;
-        }
+        return f.error() == QFileDevice::NoError;
+    };
+    // The encoding first: a QSO that waits for it waits for that pass alone, not for the whole
+    // file to land in fresh memory, which costs many times more.
+    TLogEncodingScan scan;
+    if (!readPieces([&scan](QByteArrayView piece) { scan.Add(piece); }) || !f.seek(0)) {
+        r.Error = f.errorString();
+        return r;
     }
+    NoteEncoding(job, scan.Result());
     QByteArray bytes;
     bytes.reserve(size);
-    while (bytes.size() < size) {
-        const QByteArray chunk = f.read(std::min<qint64>(size - bytes.size(), qint64(1) << 20));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (f.error() != QFileDevice::NoError) {
+    if (!readPieces([&bytes](QByteArrayView piece) { bytes += piece; })) {
         r.Error = f.errorString();
         return r;
     }

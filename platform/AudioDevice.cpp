@@ -1050,28 +1050,29 @@ public:
         if (!std::exchange(failed_, true))
             retryWhenServerAnswers(std::move(restart));
     }
-    // Whether a restart may ask Qt for the stream now; if not, it is tried again later.  A
-    // restart that asked and failed calls restartFailed; one that started calls running.
-    template <typename Restart>
-    bool mayRestart(const QAudioDevice& device, Restart restart)
+    // From a restart: the stream (a QAudioSink or QAudioSource of that device) started again,
+    // and its new device; none when it cannot start now, and restart is called again later.
+    template <typename Stream, typename Restart>
+    QIODevice* startAgain(Stream* stream, const QAudioDevice& device, Restart restart)
     {
         if (!failed_)
-            return false;
+            return nullptr;
         if (audioThread().gate() != WaveResult::Ok) {
             retryWhenServerAnswers(std::move(restart));
-            return false;
+            return nullptr;
         }
         if (!deviceOffered(output_, device)) {
             QTimer::singleShot(DeviceMissingRetryMs, worker_, [this, restart] { retry(restart); });
-            return false;
+            return nullptr;
         }
-        return true;
-    }
-    template <typename Restart>
-    void restartFailed(QAudio::Error error, Restart restart)
-    {
-        fromQtError(error); // notes that Qt has no connection, when that is why
-        retryWhenServerAnswers(std::move(restart));
+        QIODevice* io = stream->start();
+        if (!io || stream->state() == QAudio::StoppedState) {
+            fromQtError(stream->error()); // notes that Qt has no connection, when that is why
+            retryWhenServerAnswers(std::move(restart));
+            return nullptr;
+        }
+        running();
+        return io;
     }
     void running() { failed_ = false; }
 
@@ -1302,15 +1303,10 @@ private:
     // The stream anew on the same sink, once the sound server answers after it failed.
     void restart()
     {
-        if (!recovery_.mayRestart(device_, [this] { restart(); }))
+        QIODevice* io = recovery_.startAgain(sink_, device_, [this] { restart(); });
+        if (!io)
             return;
-        QIODevice* io = sink_->start();
-        if (!io || sink_->state() == QAudio::StoppedState) {
-            recovery_.restartFailed(sink_->error(), [this] { restart(); });
-            return;
-        }
         io_ = io;
-        recovery_.running();
         clock_.start();
         writtenUntilUs_ = 0;
         quiet_ = true;
@@ -1503,15 +1499,12 @@ private:
 
     void restart()
     {
-        if (!running_ || !recovery_.mayRestart(device_, [this] { restart(); }))
+        if (!running_)
             return;
-        QIODevice* io = source_->start();
-        if (!io || source_->state() == QAudio::StoppedState) {
-            recovery_.restartFailed(source_->error(), [this] { restart(); });
+        QIODevice* io = recovery_.startAgain(source_, device_, [this] { restart(); });
+        if (!io)
             return;
-        }
         io_ = io;
-        recovery_.running();
         listen();
     }
 

@@ -190,10 +190,7 @@ void TFTCATInterface::COMPortLost()
     RequestCounter = 0;
     FRequestTimer->setEnabled(false);
     SetComState(csOffline);
-    FPowerAnswerTimer->stop();
-    FUnansweredPowerRequests = 0;
-    FRadioSilent = false;
-    FPowerOffSent = false;
+    ForgetPowerWords();
     if (FPowerSwitch) {
         FPowerSwitch = false;
         Fire(OnPowerSwitch, false);
@@ -219,7 +216,12 @@ void TFTCATInterface::Close()
 void TFTCATInterface::Reset()
 {
     FPowerSwitch = false;
-    // What the radio on this port said, or left unsaid, starts over too.
+    ForgetPowerWords();
+}
+
+void TFTCATInterface::ForgetPowerWords()
+{
+    // What the radio on this port said, or left unsaid, of its switch starts over.
     FPowerAnswerTimer->stop();
     FUnansweredPowerRequests = 0;
     FRadioSilent = false;

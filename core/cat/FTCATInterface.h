@@ -435,6 +435,8 @@ private:
     // A radio answer came: the power requests are answered, and a silence ends.
     void RadioHeard();
     void DoPowerAnswerTimer();
+    // Neither a sent "off" nor unanswered power requests count any more (a new or lost port).
+    void ForgetPowerWords();
     // Raises the RadioLive events when it differs from what they told last.
     void TellRadioLive();
     // After a model change: every item the new model's poll leaves unset returns to its first
