@@ -7,6 +7,7 @@
 #include "platform/SerialPort.h"
 
 #include <QMutexLocker>
+#include <QStringList>
 
 namespace {
 
