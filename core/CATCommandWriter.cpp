@@ -2,10 +2,12 @@
 
 #include "core/DMRadio.h"
 #include "core/RemoteLinks.h"
+#include "core/cat/FTCATInterface.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 
 #include <QMutexLocker>
+#include <QStringList>
 
 namespace {
 
@@ -51,17 +53,31 @@ void TCATCommandWriter::DoCATCommandTX(const QString& Value)
             client->Send(QStringLiteral("A0:") + Value);
         return;
     }
-    WriteInOrder(Value);
+    WriteInOrder({Value, false});
 }
 
 void TCATCommandWriter::WriteClientCommand(const QString& Payload)
 {
     if (FShutdown || !FRadio || Payload.isEmpty())
         return;
-    WriteInOrder(Payload);
+    WriteInOrder({Payload, true});
 }
 
-void TCATCommandWriter::WriteInOrder(const QString& Value)
+bool TCATCommandWriter::SwitchesOff(const QString& Commands)
+{
+    // Only commands ended by ";" reach the radio as commands; the rest waits in its buffer.
+    const QStringList parts = Commands.split(QLatin1Char(';'));
+    for (qsizetype i = parts.size() - 2; i >= 0; --i) {
+        const QString command = parts[i].trimmed().toUpper();
+        if (command == QLatin1String("PS0"))
+            return true;
+        if (command == QLatin1String("PS1"))
+            return false;
+    }
+    return false;
+}
+
+void TCATCommandWriter::WriteInOrder(const TWrite& Value)
 {
     if (FRepeatTimer->isActive()) {
         FWaiting << Value;
@@ -70,10 +86,14 @@ void TCATCommandWriter::WriteInOrder(const QString& Value)
     WriteCommand(Value);
 }
 
-void TCATCommandWriter::WriteCommand(const QString& Value)
+void TCATCommandWriter::WriteCommand(const TWrite& Value)
 {
-    if (Value != PowerOn) {
-        WritePort(Value);
+    if (Value.Text != PowerOn) {
+        const bool written = WritePort(Value.Text);
+        // The engine's own "off" is known to it; a client's would leave this program taking
+        // the radio for on until it fell silent, and its power button sending "off" again.
+        if (written && Value.Client && SwitchesOff(Value.Text))
+            FRadio->FTCATInterface()->PowerOffWritten();
         return;
     }
     // A closed port drops the power-on pair like any other command.
@@ -86,13 +106,15 @@ void TCATCommandWriter::WriteCommand(const QString& Value)
     Fire(OnBusy, true);
 }
 
-void TCATCommandWriter::WritePort(const QString& Value)
+bool TCATCommandWriter::WritePort(const QString& Value)
 {
     vx::SerialPort* port = FRadio->RadioComPort();
     // One whole command under the lock the remote server's relay takes too.
     QMutexLocker lock(&FRadio->RadioComPortLock());
-    if (port->connected())
-        port->writeStr(Value); // a failed write is dropped: the engine's polling catches up
+    if (!port->connected())
+        return false;
+    port->writeStr(Value); // a failed write is dropped: the engine's polling catches up
+    return true;
 }
 
 void TCATCommandWriter::DoRepeatTimer()

@@ -12,7 +12,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <QList>
 
 class TDMRadio;
 
@@ -32,8 +32,12 @@ public:
     void DoCATCommandTX(const QString& Value);
     // A remote client's commands (the payload of its "A0:" line) for the radio on this
     // program's port: one write, in order with this program's own, and "PS1;" as the pair
-    // that wakes a radio that is off.
+    // that wakes a radio that is off.  A payload whose last power word is "PS0" tells this
+    // program's engine, once written, that the radio was switched off (PowerOffWritten).
     void WriteClientCommand(const QString& Payload);
+    // Whether the last power switch command ("PS0" or "PS1") among the commands is "PS0",
+    // judged as the radio cuts them (at ";", blanks and line ends around them dropped).
+    static bool SwitchesOff(const QString& Commands);
 
     // Set while the program closes: from then on nothing is written or sent, and a pending
     // second "PS1;" with the commands behind it is dropped.
@@ -48,14 +52,19 @@ public:
 
 private:
     // Now, or after the wake-up pair under way with what waits behind it.
-    void WriteInOrder(const QString& Value);
-    void WriteCommand(const QString& Value);
-    void WritePort(const QString& Value);
+    struct TWrite {
+        QString Text;
+        bool Client = false;
+    };
+    void WriteInOrder(const TWrite& Value);
+    void WriteCommand(const TWrite& Value);
+    // False when the port is closed (the command is dropped).
+    bool WritePort(const QString& Value);
     void DoRepeatTimer();
 
     TDMRadio* FRadio;
     vx::Timer* FRepeatTimer;
     qint64 FFirstWriteMs = 0;
-    QStringList FWaiting;
+    QList<TWrite> FWaiting;
     bool FShutdown = false;
 };

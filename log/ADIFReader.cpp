@@ -176,6 +176,7 @@ bool TADIFReader::Open(const QString& path)
         return false;
     StartRecords();
 
+    FOwnFile = programIds.contains(QLatin1String(OwnProgramID));
     if (programIds.contains(QStringLiteral("LoTW"))) {
         FKind = TFileKind::LoTWReport;
     } else {
@@ -275,6 +276,7 @@ void TADIFReader::StartRecords()
     const auto again = std::partition_point(FRuns.begin(), FRuns.end(), [this](const TRun& r) { return r.Cp < FPosCp; });
     if (again != FRuns.end()) {
         FSumX = again->X;
+        FSumU = again->U;
         FSumK = again->K;
         FSumF = again->F;
         FRuns.erase(again, FRuns.end());
@@ -440,7 +442,7 @@ void TADIFReader::ScanBuffered(qint64 cp, qint64 nonBlank)
                 break;
             if (i + 1 < n && (d[i + 1] & 0xFC00) == 0xDC00) {
                 FPairs.push_back(c);
-                AddRun(c, 3, false, false);
+                AddRun(c, PairExtra, false, false);
                 lastNonBlank = FBase + i + 1;
                 i += 2;
             } else {
@@ -527,6 +529,7 @@ void TADIFReader::AddRun(qint64 cp, int extra, bool pairCR, bool bareLF)
             last.Count < std::numeric_limits<qint32>::max()) {
             ++last.Count;
             FSumX += extra;
+            FSumU += extra == PairExtra;
             FSumK += pairCR;
             FSumF += bareLF;
             return;
@@ -535,6 +538,7 @@ void TADIFReader::AddRun(qint64 cp, int extra, bool pairCR, bool bareLF)
     TRun run;
     run.Cp = cp;
     run.X = FSumX;
+    run.U = FSumU;
     run.K = FSumK;
     run.F = FSumF;
     run.Count = 1;
@@ -543,6 +547,7 @@ void TADIFReader::AddRun(qint64 cp, int extra, bool pairCR, bool bareLF)
     run.BareLF = bareLF;
     FRuns.push_back(run);
     FSumX += extra;
+    FSumU += extra == PairExtra;
     FSumK += pairCR;
     FSumF += bareLF;
 }
@@ -577,18 +582,19 @@ qsizetype TADIFReader::RunAt(qint64 cp)
     return Gallop(FRuns, FRunHead, [cp](const TRun& r) { return r.Cp + r.Count <= cp; });
 }
 
-qint64 TADIFReader::Surplus(const TReading& reading, qint64 x, qint64 k, qint64 f)
+qint64 TADIFReader::Surplus(const TReading& reading, qint64 x, qint64 u, qint64 k, qint64 f)
 {
-    return (reading.Bytes ? x : 0) + (reading.LineEnds < 0 ? -k : reading.LineEnds > 0 ? f : 0);
+    const qint64 units = reading.Count == TCount::Bytes ? x : reading.Count == TCount::Units ? u : 0;
+    return units + (reading.LineEnds < 0 ? -k : reading.LineEnds > 0 ? f : 0);
 }
 
 qint64 TADIFReader::SurplusBeforeRuns(const TReading& reading) const
 {
     // Before the first run kept the sums are its own; with none kept, those found so far.
     if (FRuns.empty())
-        return Surplus(reading, FSumX, FSumK, FSumF);
+        return Surplus(reading, FSumX, FSumU, FSumK, FSumF);
     const TRun& first = FRuns.front();
-    return Surplus(reading, first.X, first.K, first.F);
+    return Surplus(reading, first.X, first.U, first.K, first.F);
 }
 
 qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
@@ -599,12 +605,13 @@ qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) c
         return cp + SurplusBeforeRuns(reading);
     const TRun& r = FRuns[after - 1];
     const qint64 j = std::min<qint64>(cp - r.Cp, r.Count);
-    return cp + Surplus(reading, r.X + j * r.Extra, r.K + j * r.PairCR, r.F + j * r.BareLF);
+    return cp + Surplus(reading, r.X + j * r.Extra, r.U + j * (r.Extra == PairExtra), r.K + j * r.PairCR,
+                        r.F + j * r.BareLF);
 }
 
 bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const
 {
-    const auto startWeight = [&reading](const TRun& r) { return r.Cp + Surplus(reading, r.X, r.K, r.F); };
+    const auto startWeight = [&reading](const TRun& r) { return r.Cp + Surplus(reading, r.X, r.U, r.K, r.F); };
     // The last run that begins at or below the weight.
     const qsizetype after = Gallop(FRuns, from, [&](const TRun& r) { return startWeight(r) <= weight; });
     if (after == 0) {
@@ -612,7 +619,9 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
         return true;
     }
     const TRun& r = FRuns[after - 1];
-    const qint64 each = 1 + (reading.Bytes ? r.Extra : 0) - (reading.LineEnds < 0 && r.PairCR ? 1 : 0) +
+    const qint64 each = 1 + (reading.Count == TCount::Bytes ? r.Extra : 0) +
+                        (reading.Count == TCount::Units && r.Extra == PairExtra ? 1 : 0) -
+                        (reading.LineEnds < 0 && r.PairCR ? 1 : 0) +
                         (reading.LineEnds > 0 && r.BareLF ? 1 : 0);
     const qint64 into = weight - startWeight(r);
     if (into <= each * r.Count) {
@@ -628,7 +637,7 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
     return true;
 }
 
-bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
+TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
 {
     const TItem tag = FFields[index];
     const qint64 sCp = tag.EndCp();
@@ -640,50 +649,65 @@ bool TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
     const qsizetype first = RunAt(sCp);
     if (first == qsizetype(FRuns.size()) || FRuns[first].Cp >= textCp) {
         if (tag.ValueEndCp > textCp)
-            return false;
+            return TEnding::None;
         endCp = tag.ValueEndCp;
-        return IsBoundary(UnitOf(endCp), endCp, index + 1);
+        return IsBoundary(UnitOf(endCp), endCp, index + 1) ? TEnding::Boundary : TEnding::None;
     }
     // The text up to the scan weighs the sums of every run found (none ends beyond it).
     const auto scanned = [this](const TReading& reading) {
-        return FScanCp + Surplus(reading, FSumX, FSumK, FSumF);
+        return FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF);
     };
-    // CR LF counted as one reaches furthest: the scan goes on until it has passed that end.
-    const TReading longest{false, -1};
+    // Characters with CR LF counted as one reach furthest: the scan goes on until it has passed
+    // that end.
+    const TReading longest{TCount::Characters, -1};
     const qint64 startLongest = Weight(longest, sCp, first);
     while (FScanCp < capCp) {
         const qint64 missing = length - (scanned(longest) - startLongest);
         if (missing <= 0 || !ScanOn(std::min(FScanCp + missing, capCp), std::numeric_limits<qint64>::max()))
             break;
     }
-    // The Windows-1252 text counts its bytes as characters.
-    const bool bytes = FEncoding != TEncoding::Cp1252;
-    std::array<qint64, 6> ends{};
+    // The Windows-1252 text counts its bytes as characters (and has no characters of two
+    // UTF-16 units); our own files count characters.
+    const bool bytes = FEncoding != TEncoding::Cp1252 && !FOwnFile;
+    constexpr TCount counts[] = {TCount::Characters, TCount::Bytes, TCount::Units};
+    std::array<qint64, 9> ends{};
     std::size_t count = 0;
-    for (const TReading& reading :
-         {TReading{false, 0}, TReading{false, -1}, TReading{false, 1}, TReading{true, 0}, TReading{true, -1}, TReading{true, 1}}) {
-        if (reading.Bytes && !bytes)
+    for (const TCount c : counts) {
+        if (c != TCount::Characters && !bytes)
             continue;
-        const qint64 weight = Weight(reading, sCp, first) + length;
-        qint64 cp = 0;
-        // A reading that runs past the text scanned ends on nothing read.
-        if (weight > scanned(reading) || !PositionOf(reading, weight, first, cp) || cp > capCp)
-            continue;
-        // Kept in order, shortest first.
-        std::size_t at = count++;
-        for (; at > 0 && ends[at - 1] > cp; --at)
-            ends[at] = ends[at - 1];
-        ends[at] = cp;
+        for (const int lineEnds : {0, -1, 1}) {
+            const TReading reading{c, lineEnds};
+            const qint64 weight = Weight(reading, sCp, first) + length;
+            qint64 cp = 0;
+            // A reading that runs past the text scanned ends on nothing read.
+            if (weight > scanned(reading) || !PositionOf(reading, weight, first, cp) || cp > capCp)
+                continue;
+            // Kept in order, shortest first.
+            std::size_t at = count++;
+            for (; at > 0 && ends[at - 1] > cp; --at)
+                ends[at] = ends[at - 1];
+            ends[at] = cp;
+        }
     }
     for (std::size_t k = 0; k < count; ++k) {
         if (k > 0 && ends[k] == ends[k - 1])
             continue;
-        if (IsBoundary(UnitOf(ends[k]), ends[k], index + 1)) {
-            endCp = ends[k];
-            return true;
+        if (!IsBoundary(UnitOf(ends[k]), ends[k], index + 1))
+            continue;
+        endCp = ends[k];
+        // An end tag inside the value is data only where no shorter reading of the count stops
+        // elsewhere; otherwise it may be the record's own end, and the value would take the next
+        // record in.
+        const qint64 s = tag.End();
+        const auto endAt = std::partition_point(FEnds.begin() + FEndHead, FEnds.end(),
+                                                [s](const TItem& item) { return item.Pos < s; });
+        if (k > 0 && endAt != FEnds.end() && endAt->EndCp() <= endCp) {
+            endCp = endAt->PosCp;
+            return TEnding::OverEnd;
         }
+        return TEnding::Boundary;
     }
-    return false;
+    return TEnding::None;
 }
 
 bool TADIFReader::IsBoundary(qint64 e, qint64 eCp, qsizetype from)
@@ -765,10 +789,12 @@ QString TADIFReader::TakeValue(qsizetype index, bool keep, qint64& resume, qint6
 
     qint64 stop = 0;
     qint64 stopCp = 0;
-    // Ending on a field boundary, the length holds whatever the value contains.
-    const bool settled = ShortestReading(index, stopCp);
-    if (settled) {
+    // Ending on a field boundary, the length holds whatever the value contains, unless another
+    // reading stops before an <EOR> it holds: the record then ends at that <EOR>, marked.
+    const TEnding ending = ShortestReading(index, stopCp);
+    if (ending != TEnding::None) {
         stop = UnitOf(stopCp);
+        broken = ending == TEnding::OverEnd;
     } else {
         if (withinCap && !pastEnd) {
             stopCp = eCp;

@@ -5,21 +5,27 @@
 // without a line end.  Tag names match ignoring ASCII letter case.
 //
 // A value is taken by its length.  Files count it in characters (Unicode code points), as our
-// export writes it, or in UTF-8 bytes, and their line ends may have changed since they were
-// counted (CR LF where LF was counted, or LF where CR LF was).  So a length is read in each of
-// these ways (characters or bytes; line ends as they stand, CR LF as one, or LF as two), and a
-// reading whose end is a field boundary (optional white space, then a data specifier, the end
-// tag <EOR>, or the end of the file) holds whatever the value contains: tags inside it are data
-// ("<3", "<b>", "see <NAME:5>Peter", "a <eor> b"), so every value we write reads back whole.
-// Where more than one reading ends on a boundary the shortest holds: it takes no tag of the
-// file into the value (a byte count is far more common than a tag typed into a comment; in
-// ASCII text without line breaks all readings are one).  Where none does, the length was
-// miscounted otherwise: a length that ends inside a data specifier or its value, or that runs
-// over the record's <EOR>, ends at the first data specifier with a length inside it (the next
-// field), or else at that <EOR>.  A length that runs over the <EOR> or past the end of the file
-// with no field inside, or that is more than four times what it covers up to the next field, is
-// broken: the record is marked, and the next record is read from that <EOR> on.  Text between
-// data specifiers is ignored.
+// export writes it, in UTF-8 bytes, or in UTF-16 units (as programs written in JavaScript, Java
+// or C# do: a character beyond the Basic Multilingual Plane, such as an emoji or a flag's half,
+// counts two), and their line ends may have changed since they were counted (CR LF where LF was
+// counted, or LF where CR LF was).  So a length is read in each of these ways (characters, bytes
+// or UTF-16 units; line ends as they stand, CR LF as one, or LF as two), and a reading whose end
+// is a field boundary (optional white space, then a data specifier, the end tag <EOR>, or the
+// end of the file) holds whatever the value contains: tags inside it are data ("<3", "<b>",
+// "see <NAME:5>Peter", "a <eor> b").  Where more than one reading ends on a boundary the
+// shortest holds: it takes no tag of the file into the value (a byte count is far more common
+// than a tag typed into a comment; in ASCII text without line breaks all readings are one).  An
+// <EOR> inside the value so taken is data only where no shorter reading of the length stops
+// elsewhere (it ends on no boundary): otherwise that <EOR> may be the record's own end, and the
+// value would take the next record in, so the value ends at that <EOR> and the record is marked
+// broken (a record the import reports as skipped).  A file whose PROGRAMID is ours
+// counts characters and is read so (line ends as above), so every value we write reads back
+// whole.  Where no reading ends on a boundary, the length was miscounted otherwise: a length
+// that ends inside a data specifier or its value, or that runs over the record's <EOR>, ends at
+// the first data specifier with a length inside it (the next field), or else at that <EOR>.  A
+// length that runs over the <EOR> or past the end of the file with no field inside, or that is
+// more than four times what it covers up to the next field, is broken: the record is marked,
+// and the next record is read from that <EOR> on.  Text between data specifiers is ignored.
 //
 // One pass over the text finds every data specifier and end tag once, and every character
 // whose weight differs between the readings (non-ASCII characters, line ends), and a value's
@@ -44,6 +50,8 @@ enum class TFileKind { Plain, LoTWReport, eQSLInbox };
 
 // The domain of the eQSL service, as its inbox files name it in PROGRAMID.
 inline constexpr const char* eQSLDomain = "eQSL.cc";
+// The PROGRAMID of the files this program writes.
+inline constexpr const char* OwnProgramID = "Vornix";
 
 struct TADIFRecord {
     // Values of the 36 log tags (LogField numbers), each its first occurrence, trimmed; a
@@ -75,6 +83,8 @@ public:
     // Whether the file has an <EOH>; without one it has no records.
     bool HeaderFound() const { return FHeaderFound; }
     TFileKind Kind() const { return FKind; }
+    // Written by this program (OwnProgramID): its lengths are read in characters only.
+    bool OwnFile() const { return FOwnFile; }
     // The call of a "Received eQSLs for " header line; empty without one.
     QString OwnCall() const { return FOwnCall; }
 
@@ -114,12 +124,15 @@ private:
     };
 
     // A run of neighbouring characters of the same weights: non-ASCII characters (Extra: UTF-8
-    // bytes beyond the first), the CR of a CR LF pair (weighs nothing where CR LF counts as one),
-    // or a bare LF (weighs two where LF counts as CR LF).  X, K and F: the sums of those weights
-    // of the text before the run.
+    // bytes beyond the first; PairExtra marks a character beyond the Basic Multilingual Plane,
+    // two UTF-16 units), the CR of a CR LF pair (weighs nothing where CR LF counts as one), or a
+    // bare LF (weighs two where LF counts as CR LF).  X, U, K and F: the sums of those weights
+    // (extra bytes, extra UTF-16 units, pair CRs, bare LFs) of the text before the run.
+    static constexpr int PairExtra = 3;
     struct TRun {
         qint64 Cp = 0;
         qint64 X = 0;
+        qint64 U = 0;
         qint64 K = 0;
         qint64 F = 0;
         qint32 Count = 0;
@@ -127,12 +140,16 @@ private:
         bool PairCR = false;
         bool BareLF = false;
     };
-    // One way of reading a length: characters or UTF-8 bytes; line ends as they stand (0), CR LF
-    // as one (-1), or LF as two (+1).
+    // One way of reading a length: characters, UTF-8 bytes or UTF-16 units; line ends as they
+    // stand (0), CR LF as one (-1), or LF as two (+1).
+    enum class TCount { Characters, Bytes, Units };
     struct TReading {
-        bool Bytes = false;
+        TCount Count = TCount::Characters;
         int LineEnds = 0;
     };
+    // How a length ends: on no field boundary, on one, or on one beyond an <EOR> while a shorter
+    // reading stops elsewhere (the value then ends at that <EOR> and its record is marked).
+    enum class TEnding { None, Boundary, OverEnd };
 
     // Reads the next piece of the file into FChunk (whose memory is kept from piece to piece);
     // the number of bytes, 0 at the end, -1 on an error.
@@ -162,7 +179,7 @@ private:
     // The first run that ends after code point cp (at or after the reading position).
     qsizetype RunAt(qint64 cp);
     // What sums of weights (see TRun) add to the count of code points in a reading.
-    static qint64 Surplus(const TReading& reading, qint64 x, qint64 k, qint64 f);
+    static qint64 Surplus(const TReading& reading, qint64 x, qint64 u, qint64 k, qint64 f);
     // What the weights of the text before the first run kept add in a reading.
     qint64 SurplusBeforeRuns(const TReading& reading) const;
     // The weight of the text before code point cp in a reading; the difference of two of them is
@@ -174,8 +191,9 @@ private:
     // no character ends there (inside a character of several bytes or a LF counted as two).
     bool PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const;
     // The end of the value of FFields[index] by the shortest reading of its length that ends on
-    // a field boundary; false when none does.
-    bool ShortestReading(qsizetype index, qint64& endCp);
+    // a field boundary (None when none does); OverEnd with the <EOR>'s position when that
+    // reading holds an <EOR> and a shorter reading of the same length stops elsewhere.
+    TEnding ShortestReading(qsizetype index, qint64& endCp);
     // The value of field FFields[index], taken by its length (empty unless keep: a value nobody
     // reads is not copied); resume is where reading goes on.  broken: the length cannot be right
     // and the value not be trusted.
@@ -206,6 +224,8 @@ private:
     QString FHeaderText;
     bool FHeaderFound = false;
     TFileKind FKind = TFileKind::Plain;
+    // Written by this program (its PROGRAMID): lengths count characters.
+    bool FOwnFile = false;
     QString FOwnCall;
     bool FTrailingData = false;
 
@@ -228,6 +248,7 @@ private:
     // of their weights up to the scan (see TRun).
     std::vector<TRun> FRuns;
     qint64 FSumX = 0;
+    qint64 FSumU = 0;
     qint64 FSumK = 0;
     qint64 FSumF = 0;
     // The first run that ends after the reading position, as far as a lookup has moved it.

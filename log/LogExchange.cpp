@@ -3,6 +3,7 @@
 #include "log/LogInterface.h"
 #include "log/LogPaths.h"
 
+#include "log/ADIFReader.h"
 #include "log/LoTWInterface.h"
 #include "log/LogADIFUtils.h"
 #include "log/LogDialogs.h"
@@ -68,8 +69,10 @@ bool WriteExportFile(const QString& path, const QStringList& records, QString& e
 {
     QStringList lines;
     lines.reserve(records.size() + 3);
-    lines << QStringLiteral("ADIF Export from Vornix (%1)").arg(ProductAddress) << QStringLiteral("<PROGRAMID:6>Vornix")
-          << QStringLiteral("<EOH>");
+    const QString programId = QLatin1String(vx::adif::OwnProgramID);
+    // The reader knows its own files by this PROGRAMID and reads their lengths in characters.
+    lines << QStringLiteral("ADIF Export from Vornix (%1)").arg(ProductAddress)
+          << QStringLiteral("<PROGRAMID:%1>%2").arg(programId.size()).arg(programId) << QStringLiteral("<EOH>");
     lines << records;
     return WriteTextFile(path, lines, error);
 }

@@ -771,7 +771,14 @@ void TFTCATInterface::PowerSwitchRequest()
 {
     // Counted before it goes: an answer may come back within the send.
     ++FUnansweredPowerRequests;
-    FPowerAnswerTimer->start();
+    if (FUnansweredPowerRequests == 2)
+        FSecondRequestMs = vx::Clock::monotonicMs();
+    // A running wait is never restarted: requests asked more often than the wait is long (the
+    // server window's beside the engine's own) would otherwise keep the judgement off for ever.
+    if (!FPowerAnswerTimer->isActive()) {
+        FPowerAnswerTimer->setInterval(PowerAnswerMs);
+        FPowerAnswerTimer->start();
+    }
     PrepareTX();
     SendCATCommand(QStringLiteral("PS"));
 }
@@ -780,6 +787,13 @@ void TFTCATInterface::DoPowerAnswerTimer()
 {
     if (FUnansweredPowerRequests < 2 || FRadioSilent)
         return;
+    // The second request of the row gets its full time to be answered.
+    const qint64 left = FSecondRequestMs + PowerAnswerMs - vx::Clock::monotonicMs();
+    if (left > 0) {
+        FPowerAnswerTimer->setInterval(int(left));
+        FPowerAnswerTimer->start();
+        return;
+    }
     FRadioSilent = true;
     TellRadioLive();
 }
@@ -884,10 +898,15 @@ void TFTCATInterface::SetPowerSwitch(bool value)
         SendCATCommand(QStringLiteral("PS1"));
     } else {
         SendCATCommand(QStringLiteral("PS0"));
-        FPowerOffSent = true;
-        SetComState(csOffline);
-        TellRadioLive();
+        PowerOffWritten();
     }
+}
+
+void TFTCATInterface::PowerOffWritten()
+{
+    FPowerOffSent = true;
+    SetComState(csOffline);
+    TellRadioLive();
 }
 
 void TFTCATInterface::SetIdentification(const QString& value)

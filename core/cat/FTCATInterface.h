@@ -89,6 +89,9 @@ public:
     // that is not live, "off" while the stored switch is on.  The radio's "on" after a sent
     // "off" is reported as a change (and polls), although the stored switch never changed.
     void SetPowerSwitch(bool value);
+    // A "PS0" that reached the radio past the setter (a remote client's, relayed by the server
+    // to the port): the radio counts as switched off by the program, as after the setter's own.
+    void PowerOffWritten();
     QString Identification() const { return FIdentification; }
     void SetIdentification(const QString& value);
     TTransceiver Transceiver() const { return FTransceiver; }
@@ -462,6 +465,8 @@ private:
 
     // Power requests sent since the radio's last answer, and what that makes of the radio.
     int FUnansweredPowerRequests = 0;
+    // When the second of them went (vx::Clock::monotonicMs): the row is judged PowerAnswerMs later.
+    qint64 FSecondRequestMs = 0;
     bool FRadioSilent = false;
     bool FPowerOffSent = false;
     bool FRadioLiveTold = false;

@@ -434,7 +434,7 @@ void TServerMainForm::HookEvents()
         ShowPower();
     };
     cat->OnRadioLive = [this](bool) { ShowPower(); };
-    cat->OnTXSet = [this](uint8_t tx) { TXShape->SetBrushColor(tx != 0 ? Red : Green); };
+    cat->OnTXSet = [this](uint8_t) { ShowPower(); };
 
     FModules.Server()->OnClientList = [this](bool, const QString&, bool, const QString& list) {
         QString text = list;
@@ -646,10 +646,12 @@ void TServerMainForm::ShowPower()
 {
     // On while the radio answers and is on: not once the button switched it off, nor while
     // it keeps silent, although the radio's last word was "on".
-    const bool on = FModules.Radio()->FTCATInterface()->RadioLive();
+    const TFTCATInterface* cat = FModules.Radio()->FTCATInterface();
+    const bool on = cat->RadioLive();
     PowerSwitchButton->setChecked(on);
     PowerSwitchButton->setText(on ? QStringLiteral("Power is on") : QStringLiteral("Power is off"));
-    TXShape->SetBrushColor(on ? Green : Grey);
+    // A transmit answer still on its way when the radio went off lights nothing.
+    TXShape->SetBrushColor(!on ? Grey : cat->TXSet() != 0 ? Red : Green);
 }
 
 void TServerMainForm::MMTTYCheckBoxClick()

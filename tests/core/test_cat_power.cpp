@@ -170,6 +170,36 @@ TEST_F(CATPower, ARadioThatFallsSilentIsNotLiveUntilItAnswersAgain)
     EXPECT_EQ(Cat().FrequencyA(), 7030000);
 }
 
+// However often its power is asked (the server's window asks every 2 s beside the engine's own
+// 4 s, each request sooner than the last one's wait ends), two requests left unanswered mark the
+// radio silent; a radio that answers every request is never marked, however the requests fall.
+TEST_F(CATPower, RequestsAskedMoreOftenThanTheirWaitStillFindASilentRadio)
+{
+    for (const int every : {2000, 1000, 300}) {
+        const auto run = [&](int ms) {
+            for (int t = 50; t <= ms; t += 50) {
+                vx::Clock::advance(50);
+                if (t % every == 0)
+                    Cat().PowerSwitchRequest();
+                Bench->Pump();
+            }
+        };
+        run(20000);
+        EXPECT_TRUE(Live.empty()) << every;
+
+        Radio.setPower(false);
+        run(6500);
+        EXPECT_FALSE(Cat().RadioLive()) << every;
+        EXPECT_TRUE(Cat().RadioSilent()) << every;
+        EXPECT_EQ(Live, std::vector<bool>({false})) << every;
+
+        Radio.setPower(true);
+        run(4500);
+        EXPECT_TRUE(Cat().RadioLive()) << every;
+        Live.clear();
+    }
+}
+
 // A silent radio is asked to switch on by the key (its stored switch still says on), and the
 // key does not send "off" to it.
 TEST_F(CATPower, TheKeyWakesASilentRadio)

@@ -288,11 +288,80 @@ TEST_F(RoundTrip, RightCountsAroundTagsInsideAreImportedAndWrittenBackWhole)
     EXPECT_TRUE(again == lines) << Differences(lines, again);
 }
 
+// Non-ASCII text before an <EOR> or a tag typed into a value: counted in bytes or UTF-16 units
+// the length would end on that tag.  Our export names itself, so its counts are read as the
+// characters they are, and every QSO comes back identical.
+TEST_F(RoundTrip, OurExportOfNonASCIIBeforeATypedTagReadsBackIdentical)
+{
+    const QString values[] = {QString::fromUtf8("ÿÿÿÿÿÿÿÿ <EOR> x"),
+                              QString::fromUtf8("Юрий Юрий <EOR>abc"),
+                              QString::fromUtf8("Юрий <NAME:9>"),
+                              QString::fromUtf8("Юрий <NAME:9>Иван"),
+                              QString::fromUtf8("Grüße <CALL:5>DL1AB"),
+                              QString::fromUtf8("東京 <eor>"),
+                              QString::fromUtf8("\U0001F44D\U0001F44D <EOR> x"),
+                              QString::fromUtf8("73 \U0001F1E9\U0001F1EA\U0001F1FA\U0001F1F8 \U0001F44D<EOR>")};
+    QStringList lines;
+    int n = 0;
+    for (const QString& v : values) {
+        TLogRecord r;
+        r.SetStationCallsign(OwnCall);
+        r.SetQSODateAsString("20240301");
+        r.SetTimeOnAsString(QStringLiteral("12%1").arg(n, 2, 10, QLatin1Char('0')));
+        r.SetCall(QStringLiteral("TX%1X").arg(++n));
+        r.SetBandAsString("20m");
+        r.SetModeAsString("SSB");
+        r.SetComment(v);
+        r.SetName(v);
+        r.SetQTH(v);
+        r.SetNotes(v);
+        lines << r.QSOLine();
+    }
+    openLog(lines);
+    const QStringList before = log->LogBook();
+    ASSERT_EQ(before.size(), n);
+    const QStringList again = exportAndImportAgain();
+    EXPECT_EQ(again.size(), n);
+    EXPECT_TRUE(again == before) << Differences(before, again);
+}
+
+// A writer that counts UTF-16 units: the next QSO after an emoji before <EOR> is its own, and a
+// record whose only fitting reading would take an <EOR> and the next QSO in is reported skipped
+// with its reason, the QSO after it inserted.
+TEST_F(ImportFixture, UTF16CountsKeepTheNextQSOAndADoubtfulRecordIsReported)
+{
+    openLog();
+    const QString flags = QString::fromUtf8("\U0001F1E9\U0001F1EA\U0001F1FA\U0001F1F8");
+    const QString grins = QString::fromUtf8("\U0001F600").repeated(6);
+    const QString text = QString::fromLatin1(Header) +
+                         "<CALL:5>RA9AA <QSO_DATE:8>20240301 <TIME_ON:4>1200 <BAND:3>20m <MODE:3>SSB <COMMENT:14>73 " +
+                         flags + QString::fromUtf8(" \U0001F44D<EOR>\r\n") +
+                         "<CALL:5>RA9AB <QSO_DATE:8>20240301 <TIME_ON:4>1210 <BAND:3>20m <MODE:3>SSB <EOR>\r\n" +
+                         // 12 is neither the 7 characters' nor their 13 units' count.
+                         "<CALL:5>RA9AC <QSO_DATE:8>20240301 <TIME_ON:4>1220 <BAND:3>20m <MODE:3>SSB <COMMENT:12>" +
+                         grins + "x<EOR>\r\n" +
+                         "<CALL:5>RA9AD <QSO_DATE:8>20240301 <TIME_ON:4>1230 <BAND:3>20m <MODE:3>SSB <EOR>\r\n";
+    const ImportCounts r = importAndWait(writeAdif("utf16.adi", text.toUtf8()));
+    EXPECT_EQ(r.Inserted, 3);
+    EXPECT_EQ(r.Skipped, 1);
+    EXPECT_EQ(events.last(), "3 QSOs inserted, 0 QSOs updated, 1 records skipped (1 with a field length that does not fit)")
+        << events.join('|').toStdString();
+    EXPECT_EQ(qso("RA9AA").Comment(), "73 " + flags + QString::fromUtf8(" \U0001F44D"));
+    EXPECT_EQ(qso("RA9AB").TimeOnAsString().left(4), "1210");
+    EXPECT_EQ(qso("RA9AC").Call(), "");
+    EXPECT_EQ(qso("RA9AD").TimeOnAsString().left(4), "1230");
+}
+
 // ---- Counts in characters or bytes, line ends changed after counting -------------------------
+
+// How a writer counts a value's length: in characters, in UTF-8 bytes, or in UTF-16 units (as
+// String.length does in JavaScript, Java and C#: a character beyond the Basic Multilingual
+// Plane counts two).
+enum class Counted { Characters, Bytes, Units };
 
 struct CountedLogCase {
     const char* name;
-    bool bytes;         // lengths in UTF-8 bytes, else in characters
+    Counted counted;
     bool crlf;          // counted on text with CR LF line ends, else LF
     bool lineEndsSwapped; // the line ends changed to the other kind after counting
 };
@@ -300,9 +369,9 @@ struct CountedLogCase {
 class CountedLogImport : public RoundTrip, public ::testing::WithParamInterface<CountedLogCase> {};
 
 // A generated log of 2,000 QSOs with non-ASCII values (Cyrillic, accented Latin, Greek, Japanese,
-// emoji, values of several lines) in every position of their records, the last before <EOR>
-// included, with and without a blank before <EOR>: every QSO is inserted with every value whole,
-// whatever the counts and line ends, and comes back the same through our export.
+// emoji and flags, values of several lines) in every position of their records, the last before
+// <EOR> included, with and without a blank before <EOR>: every QSO is inserted with every value
+// whole, whatever the counts and line ends, and comes back the same through our export.
 TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
 {
     const CountedLogCase c = GetParam();
@@ -317,6 +386,10 @@ TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
                              QString::fromUtf8("山田太郎"),
                              QString::fromUtf8("ありがとう 73"),
                              QString::fromUtf8("73 \U0001F600"),
+                             QString::fromUtf8("73 \U0001F1E9\U0001F1EA\U0001F1FA\U0001F1F8 \U0001F44D"),
+                             QString::fromUtf8("\U0001F44D\U0001F44D\U0001F44D\U0001F600\U0001F600\U0001F600\U0001F600"),
+                             QString::fromUtf8("Sí \U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1EE\U0001F1F9 73"),
+                             QString::fromUtf8("Zoë \U0001F600\nline \U0001F44D\U0001F44D\U0001F44D\U0001F44D\U0001F44D"),
                              QString::fromUtf8("first line\nsecond line"),
                              QString::fromUtf8("первая строка\nвторая\nтретья"),
                              QString::fromUtf8("Łódź\n東京"),
@@ -345,15 +418,18 @@ TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
             }
         }
         std::shuffle(fields.begin(), fields.end(), random);
-        // Every other record ends on a non-ASCII value.
+        // Every other record ends on a non-ASCII value (every text but the last).
         if (n % 2 == 0) {
             const int last = textFields[n % std::size(textFields)];
             std::erase_if(fields, [last](const auto& f) { return f.first == last; });
-            fields.emplace_back(last, texts[n % 11]);
+            QString value = texts[n / 2 % (std::size(texts) - 1)];
+            fields.emplace_back(last, value.replace("\n", newLine));
         }
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const auto& [field, value] = fields[k];
-            const qsizetype length = c.bytes ? value.toUtf8().size() : vx::logtext::TextLength(value);
+            const qsizetype length = c.counted == Counted::Bytes   ? value.toUtf8().size()
+                                     : c.counted == Counted::Units ? value.size()
+                                                                   : vx::logtext::TextLength(value);
             text += QString::fromLatin1(ADIFFieldTags[field]) + QString::number(length) + ">" + value;
             if (k + 1 < fields.size())
                 text += separators[random() % std::size(separators)];
@@ -407,14 +483,16 @@ TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountedLogImport,
-                         ::testing::Values(CountedLogCase{"CharactersLF", false, false, false},
-                                           CountedLogCase{"CharactersCRLF", false, true, false},
-                                           CountedLogCase{"BytesLF", true, false, false},
-                                           CountedLogCase{"BytesCRLF", true, true, false},
-                                           CountedLogCase{"CharactersLFNowCRLF", false, false, true},
-                                           CountedLogCase{"CharactersCRLFNowLF", false, true, true},
-                                           CountedLogCase{"BytesLFNowCRLF", true, false, true},
-                                           CountedLogCase{"BytesCRLFNowLF", true, true, true}),
+                         ::testing::Values(CountedLogCase{"CharactersLF", Counted::Characters, false, false},
+                                           CountedLogCase{"CharactersCRLF", Counted::Characters, true, false},
+                                           CountedLogCase{"BytesLF", Counted::Bytes, false, false},
+                                           CountedLogCase{"BytesCRLF", Counted::Bytes, true, false},
+                                           CountedLogCase{"UTF16UnitsLF", Counted::Units, false, false},
+                                           CountedLogCase{"UTF16UnitsCRLF", Counted::Units, true, false},
+                                           CountedLogCase{"CharactersLFNowCRLF", Counted::Characters, false, true},
+                                           CountedLogCase{"CharactersCRLFNowLF", Counted::Characters, true, true},
+                                           CountedLogCase{"BytesLFNowCRLF", Counted::Bytes, false, true},
+                                           CountedLogCase{"BytesCRLFNowLF", Counted::Bytes, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A QSO carries what its record says: the band comes from the record, else from its frequency

@@ -130,15 +130,24 @@ TEST(ADIFReader, TagShapedTextInsideAValueIsData)
     }
 }
 
-// Our export writes lengths in characters; the reader counts them the same way, so every value
-// we write comes back whole.
+// Our export writes lengths in characters and names itself in PROGRAMID; the reader counts such
+// a file's lengths the same way, so every value we write comes back whole, also where non-ASCII
+// letters before a tag or an <EOR> typed into it would make a byte or UTF-16 count end there.
+// From another writer a value may be read short (a byte count that ends on the tag inside holds)
+// or its record be reported broken (a shorter reading stops elsewhere while the value holds an
+// <EOR>), but never with what follows it in the value.
 TEST(ADIFReader, OurOwnRecordsReadBackWhole)
 {
     const QString values[] = {QString::fromUtf8("tnx <3 QSO <b>Hans</b> & Grüße"), "a<b>,c", "<EOR>",
                               QString::fromUtf8("Łódź 東京 \U0001F600 <CALL <eor>"), "x</b", "see <CALL:5>K1ABC",
                               // Tags inside whose own lengths run past the value.
                               "a <eor> b", "a <eor> b c", "was <NAME:9>Pete", "note <NAME:9>Al", "<CALL:4>AB",
-                              "text <CALL:4>", "<QTH:10>Elsewhere", "<NAME:99>", QString::fromUtf8("<QTH:3>é\U0001F600")};
+                              "text <CALL:4>", "<QTH:10>Elsewhere", "<NAME:99>", QString::fromUtf8("<QTH:3>é\U0001F600"),
+                              // Counted in bytes or UTF-16 units these end on the tag inside.
+                              QString::fromUtf8("ÿÿÿÿÿÿÿÿ <EOR> x"), QString::fromUtf8("Юрий Юрий <EOR>abc"),
+                              QString::fromUtf8("Юрий <NAME:9>"), QString::fromUtf8("\U0001F44D\U0001F44D <EOR> x"),
+                              QString::fromUtf8("Grüße <CALL:5>DL1AB")};
+    const QByteArray next = "\r\n<CALL:4>BB1B <NAME:3>Bob <EOR>\r\n";
     for (const QString& v : values) {
         TLogRecord r;
         r.SetCall("AA1A");
@@ -147,13 +156,78 @@ TEST(ADIFReader, OurOwnRecordsReadBackWhole)
         r.SetName(v);
         r.SetQTH(v);
         const QString adif = r.GetADIFRecord(r.QSOLine());
-        const ReadResult back = Read(Header + adif.toUtf8() + "\r\n");
-        ASSERT_EQ(back.Records.size(), 1) << adif.toStdString();
+        const ReadResult back = Read("<PROGRAMID:6>Vornix\r\n<EOH>\r\n" + adif.toUtf8() + next);
+        ASSERT_EQ(back.Records.size(), 2) << adif.toStdString();
         for (const int field : {LogField::Comment, LogField::Notes, LogField::Name, LogField::QTH})
             EXPECT_EQ(back.Records[0].Values[field], v) << adif.toStdString();
         EXPECT_EQ(back.Records[0].Values[LogField::Call], "AA1A") << adif.toStdString();
         EXPECT_EQ(back.Records[0].Values[LogField::QSLeQSLRcvd], "N") << adif.toStdString();
         EXPECT_FALSE(back.Records[0].Broken) << adif.toStdString();
+
+        const ReadResult foreign = Read(Header + adif.toUtf8() + next);
+        ASSERT_GE(foreign.Records.size(), 2) << adif.toStdString();
+        // A shorter reading may end on the tag inside (the byte count is the more common), but
+        // no value ever runs on into what follows.
+        EXPECT_TRUE(v.startsWith(foreign.Records[0].Values[LogField::Comment])) << adif.toStdString();
+        EXPECT_EQ(foreign.Records.last().Values[LogField::Call], "BB1B") << adif.toStdString();
+        EXPECT_EQ(foreign.Records.last().Values[LogField::Name], "Bob") << adif.toStdString();
+        EXPECT_FALSE(foreign.Records.last().Broken) << adif.toStdString();
+    }
+}
+
+// Lengths counted in UTF-16 units: each character beyond the Basic Multilingual Plane (emoji,
+// flags) counts two, so in characters the count runs that many characters too far: over the
+// record's <EOR>, the blank before it, the line end after it, or the whole next field.  The
+// UTF-16 reading ends on the value's own field boundary.  Where only the character reading fits
+// and it holds an <EOR> (the next record), the record is reported broken, and the next one is
+// read whole.
+TEST(ADIFReader, CountsInUTF16UnitsEndOnTheirField)
+{
+    const QString flags = QString::fromUtf8("\U0001F1E9\U0001F1EA\U0001F1FA\U0001F1F8"); // two flags
+    const QString thumb = QString::fromUtf8("\U0001F44D");
+    const QString grin = QString::fromUtf8("\U0001F600");
+    const struct {
+        const char* name;
+        QString value;
+        qsizetype length; // -1: in UTF-16 units
+        QByteArray after;
+        bool broken;
+        const char* name2 = nullptr; // NAME of the first record
+    } cases[] = {
+        {"OverEOR", "73 " + flags + " " + thumb, -1, "<EOR>", false},
+        {"OverBlankAndEOR", "tnx " + flags + " " + grin + thumb, -1, " <EOR>", false},
+        {"OverEORAndLineEnd", QString::fromUtf8("Grüße ") + flags + flags.left(4) + " " + grin, -1, "<EOR>\r\n", false},
+        {"OverAWholeField", flags + flags + flags, -1, "<NAME:4>Hans<EOR>", false, "Hans"},
+        // Characters counted: the UTF-16 reading ends inside a character or on no boundary.
+        {"CharactersBeforeEOR", "73 " + flags + " " + thumb, 9, "<EOR>", false},
+        {"CharactersBeforeAField", flags + flags + flags, 12, "<NAME:4>Hans<EOR>", false, "Hans"},
+        // Counted otherwise: only the characters end on a boundary, past the <EOR>.
+        {"OnlyCharactersFitOverEOR", grin + grin + grin + grin + grin + grin + "x", 12, "<EOR>", true},
+        {"OnlyCharactersFitOverTheNextRecord", grin + grin + grin + grin + grin + grin + "x", 48,
+         "<EOR>\r\n<CALL:5>RA9AB <QSO_DATE:8>20240302 <EOR>", true},
+    };
+    for (const auto& c : cases) {
+        for (const QByteArray& newLine : {QByteArray("\r\n"), QByteArray("\n")}) {
+            const qsizetype length = c.length < 0 ? c.value.size() : c.length;
+            const QByteArray record = "<CALL:5>RA9AA <COMMENT:" + QByteArray::number(length) + ">" + c.value.toUtf8() +
+                                      c.after + newLine + "<CALL:5>RA9AC <NAME:3>Bob <EOR>" + newLine;
+            const ReadResult r = Read(Header + record);
+            ASSERT_GE(r.Records.size(), 2) << c.name;
+            const TADIFRecord& a = r.Records[0];
+            EXPECT_EQ(a.Broken, c.broken) << c.name;
+            EXPECT_EQ(a.Values[LogField::Call], "RA9AA") << c.name;
+            if (!c.broken) {
+                EXPECT_EQ(a.Values[LogField::Comment], c.value) << c.name;
+                EXPECT_EQ(a.Values[LogField::Name], QString::fromUtf8(c.name2 ? c.name2 : "")) << c.name;
+                EXPECT_EQ(r.Records.size(), 2) << c.name;
+            } else {
+                EXPECT_FALSE(a.Values[LogField::Comment].contains("RA9AB")) << c.name;
+            }
+            const TADIFRecord& last = r.Records.last();
+            EXPECT_EQ(last.Values[LogField::Call], "RA9AC") << c.name;
+            EXPECT_EQ(last.Values[LogField::Name], "Bob") << c.name;
+            EXPECT_FALSE(last.Broken) << c.name;
+        }
     }
 }
 

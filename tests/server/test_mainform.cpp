@@ -312,6 +312,87 @@ TEST_F(ServerWindowTest, AClientsPowerOnReachesTheRadioAsTheWakeUpPair)
     EXPECT_TRUE(waitUntil([&] { return form->PowerOn(); }, 6000));
 }
 
+// A radio switched off at its front just falls silent.  The window asks its power every 2 s
+// beside the engine's own requests, and still shows it off once two requests went unanswered
+// (lamp dark); the Power button then wakes it with the pair instead of sending "off".  The
+// window times itself on the manual clock, the radio answering over its pseudo-terminal.
+TEST_F(ServerWindowTest, ARadioSwitchedOffAtItsFrontShowsOffAndThePowerButtonWakesIt)
+{
+    vx::Clock::useManual();
+    vxtest::RadioSimulator radio(FT2000);
+    radio.setFrequency(vfoA, 14074000);
+    Configure([&](TIniStore& ini) { ConfigurePorts(ini, radio.portName(), ""); });
+    Start();
+    ASSERT_TRUE(vxtest::runUntil([&] { return form->PowerSwitchButton->text() == "Power is on"; }, 6000));
+    ASSERT_TRUE(vxtest::runUntil([&] { return form->FrequencyALabel->text() == "14,074,00"; }, 3000));
+    EXPECT_EQ(form->TXShape->BrushColor(), TServerMainForm::Green);
+
+    radio.setPower(false);
+    ASSERT_TRUE(vxtest::runUntil([&] { return form->PowerSwitchButton->text() == "Power is off"; }, 10000));
+    EXPECT_FALSE(form->PowerSwitchButton->isChecked());
+    EXPECT_EQ(form->TXShape->BrushColor(), TServerMainForm::Grey);
+    EXPECT_EQ(form->RadioCOMShape->BrushColor(), TServerMainForm::Green) << "the port is still open";
+    form->show();
+    EXPECT_TRUE(SaveArtifact(Render(*form), "server_radio_silent.png"));
+    vxtest::run(30000);
+    EXPECT_EQ(form->PowerSwitchButton->text(), "Power is off");
+
+    radio.clearCommands();
+    form->PowerSwitchButton->click();
+    EXPECT_GE(vxtest::WakeUpPairGap(radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs),
+              495);
+    EXPECT_EQ(Count(radio.commands(), "PS0"), 0);
+    EXPECT_TRUE(radio.power());
+    EXPECT_TRUE(vxtest::runUntil([&] { return form->PowerSwitchButton->text() == "Power is on"; }, 6000));
+    EXPECT_EQ(form->TXShape->BrushColor(), TServerMainForm::Green);
+}
+
+// A remote client's "off" relayed to the radio, among other commands, is an off this program
+// sent: the window shows the radio off at once, and its Power button switches it on.
+TEST_F(ServerWindowTest, AClientsPowerOffRelayedShowsTheRadioOffAndTheButtonSwitchesItOn)
+{
+    vx::Clock::useManual();
+    vxtest::RadioSimulator radio(FT2000);
+    const quint16 port = FreePort();
+    Configure([&](TIniStore& ini) {
+        ConfigurePorts(ini, radio.portName(), "");
+        ConfigureRemoteServer(ini, port);
+    });
+    Start();
+    ASSERT_TRUE(vxtest::runUntil([&] { return form->PowerSwitchButton->text() == "Power is on"; }, 6000));
+    LinePeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    peer.Send("MG:Callsign W1AW");
+    ASSERT_TRUE(peer.WaitFor("MG:Your Password:"));
+    peer.Send("MG:Password secret");
+    ASSERT_TRUE(peer.WaitFor("MG:Login OK"));
+
+    // Commands without an "off" leave the radio on (what a relayed payload tells is known once
+    // it is written).
+    peer.Send("A0:FA;PS;");
+    ASSERT_TRUE(waitUntil([&] { return radio.commands().contains("FA"); }, 3000));
+    EXPECT_EQ(form->PowerSwitchButton->text(), "Power is on");
+
+    // The socket carries the line in real time; the clock stands still meanwhile.
+    peer.Send("A0:FA;PS0;FB;");
+    ASSERT_TRUE(waitUntil([&] { return !radio.power(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return form->PowerSwitchButton->text() == "Power is off"; }, 1000));
+    EXPECT_FALSE(form->PowerSwitchButton->isChecked());
+    EXPECT_EQ(form->TXShape->BrushColor(), TServerMainForm::Grey);
+    // The radio's answer to "FA" that was on its way changes nothing.
+    vxtest::run(10000);
+    EXPECT_EQ(form->PowerSwitchButton->text(), "Power is off");
+    EXPECT_EQ(form->TXShape->BrushColor(), TServerMainForm::Grey);
+
+    radio.clearCommands();
+    form->PowerSwitchButton->click();
+    EXPECT_GE(vxtest::WakeUpPairGap(radio, [](auto pred) { return vxtest::runUntil(pred, 1000); }, vx::Clock::monotonicMs),
+              495);
+    EXPECT_EQ(Count(radio.commands(), "PS0"), 0);
+    EXPECT_TRUE(vxtest::runUntil([&] { return form->PowerSwitchButton->text() == "Power is on"; }, 6000));
+    EXPECT_TRUE(form->PowerSwitchButton->isChecked());
+}
+
 TEST_F(ServerWindowTest, TheEndOfTheSessionSwitchesTheRadioOffOnlyWhenAsked)
 {
     struct Case {
