@@ -131,12 +131,34 @@ int WaveOut::query(uint32_t deviceId, const WaveFormatEx& format)
 
 static audio_detail::PlaybackRates playbackRates(const WaveFormatEx& format, const audio_detail::DeviceFormat& df)
 {
-    return {format.nAvgBytesPerSec, uint32_t(df.pcm.bytesForDuration(1000000)), uint32_t(std::max(1, df.pcm.bytesPerFrame()))};
+    return {format.nAvgBytesPerSec, uint32_t(df.pcm.bytesForDuration(1000000)), uint32_t(std::max(1, df.pcm.bytesPerFrame())),
+            uint32_t(std::max(1, df.pcm.bytesPerSample()))};
 }
 
 void WaveOut::setBufferLength(uint32_t ms)
 {
     bufferMs_ = ms;
+}
+
+void WaveOut::skip(uint32_t bytes)
+{
+    if (d_ && d_->playback())
+        d_->playback()->skip(bytes);
+}
+
+WaveOut::Depth WaveOut::depth() const
+{
+    return d_ && d_->playback() ? d_->playback()->depth() : Depth{};
+}
+
+int64_t WaveOut::maxTargetUs(uint32_t bufferMs)
+{
+    return audio_detail::jitter::maxTarget(int64_t(bufferMs) * 1000);
+}
+
+int64_t WaveOut::hardBoundUs(uint32_t bufferMs)
+{
+    return audio_detail::jitter::hardBound(int64_t(bufferMs) * 1000);
 }
 
 int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback)
@@ -152,12 +174,14 @@ int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* c
             return r;
         auto dev = std::make_unique<audio_detail::MemOut>(deviceId, df.gsm, callback, playbackRates(format, df), limitUs, df.pcm);
         dev->queue().setLateLimit(int64_t(lateLimitMs_) * 1000, df.pcm);
+        dev->queue().setBlockLimit(blockLimit_);
         dev->queue().postOpen();
         d_ = std::move(dev);
         return WaveResult::Ok;
     }
     auto dev = std::make_unique<audio_detail::QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_);
     dev->queue().setLateLimit(continuous_ ? int64_t(lateLimitMs_) * 1000 : 0, df.pcm);
+    dev->queue().setBlockLimit(blockLimit_);
     if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
         return r;
     dev->queue().postOpen();

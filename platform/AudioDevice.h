@@ -137,11 +137,21 @@ public:
     WaveOut& operator=(const WaveOut&) = delete;
 
     static int query(uint32_t deviceId, const WaveFormatEx& format);
-    // Playback buffer for later opens, in milliseconds: at most this much sound waits before
-    // the newest block written, the sound server's share included; what piles up beyond it
-    // (a burst at the start, blocks after a stall) is dropped, oldest first, its blocks
-    // returned through OutDone.  0, the default: no bound.
+    // Playback buffer for later opens, in milliseconds: the device is a jitter buffer for
+    // blocks that come over a network.  A block that comes on time finds at least this much
+    // sound waiting before it (the sound server's share included), more as the spread of the
+    // blocks' arrival asks (PlaybackDepth), up to half a second or the buffer length.  After
+    // running dry it waits until that much is there again.  Lasting excess (a slower sound card,
+    // a backlog) is taken away a few milliseconds per block; only beyond twice that bound is the
+    // oldest sound dropped at once, its blocks returned through OutDone.  0, the default: no
+    // bound, every block plays as it comes.
     void setBufferLength(uint32_t ms);
+    // Set before open: the owner drops blocks once this many wait, so the device does not wait
+    // for more before it plays again.  0, the default: no such limit.
+    void setBlockLimit(uint32_t blocks) { blockLimit_ = blocks; }
+    // A block of that many bytes that the owner dropped: the blocks after it come that much
+    // later in the stream, not late.
+    void skip(uint32_t bytes);
     // Set before open: between blocks the device plays silence rather than letting the sound
     // server's stream run dry, so a block after a quiet spell starts as whole as any other
     // (a restarted stream may lose its first milliseconds); and each block goes to the sound
@@ -170,9 +180,25 @@ public:
     // Resets, then closes; posts OutClose.
     int close();
 
+    // Where the jitter buffer stands (all zero while closed or without a buffer length).
+    struct Depth {
+        int64_t targetUs = 0;  // sound kept waiting before a block that comes on time
+        int64_t spreadUs = 0;  // how much later than the earliest the blocks came, lately
+        int64_t playoutUs = 0; // how long after the earliest arrivals the sound plays now
+        int64_t waitingUs = 0; // sound waiting now, the sound server's share included
+        bool waiting = false;  // filling up again after running dry
+        int64_t cutUs = 0;     // taken away a little at a time so far
+        int64_t droppedUs = 0; // dropped at once over the hard bound so far
+    };
+    Depth depth() const;
+    // The most the target grows to, and the hard bound, for a buffer length.
+    static int64_t maxTargetUs(uint32_t bufferMs);
+    static int64_t hardBoundUs(uint32_t bufferMs);
+
 private:
     std::unique_ptr<WaveDeviceBackend> d_;
     uint32_t bufferMs_ = 0;
+    uint32_t blockLimit_ = 0;
     bool continuous_ = false;
     uint32_t lateLimitMs_ = 0;
 };

@@ -13,9 +13,15 @@ namespace vx {
 
 class SoundServerNotice;
 
+namespace audio_detail {
+class PlaybackQueue;
+}
+
 class WaveDeviceBackend {
 public:
     virtual ~WaveDeviceBackend() = default;
+    // A playback device's queue; null for a capture device.
+    virtual audio_detail::PlaybackQueue* playback() { return nullptr; }
     virtual int start() { return WaveResult::Ok; }
     virtual void add(WaveHeader*) {}
     virtual void write(WaveHeader*) {}

@@ -69,6 +69,7 @@ public:
     QByteArray played() const override;
 
     PlaybackQueue& queue() { return queue_; }
+    PlaybackQueue* playback() override { return &queue_; }
 
 private:
     void unregister();

@@ -30,6 +30,7 @@ public:
     void close() override;
 
     PlaybackQueue& queue() { return *queue_; }
+    PlaybackQueue* playback() override { return queue_.get(); }
 
 private:
     std::shared_ptr<PlaybackQueue> queue_;

@@ -178,6 +178,9 @@ void TRAWaveOut::Open(const TACMWaveFormat& AACMWaveFormat)
     FBufferCount = 0;
     FClosing = false;
     FDevice.setBufferLength(FBufferLength);
+    // Blocks beyond the limit are dropped here: the device plays what it holds then rather than
+    // wait for more.
+    FDevice.setBlockLimit(FLimitOverrun > 0 ? uint32_t(FLimitOverrun) + 1 : 0);
     int result = vx::WaveOut::query(FDeviceID, AACMWaveFormat.wfx);
     if (result == vx::WaveResult::Ok)
         result = FDevice.open(FDeviceID, AACMWaveFormat.wfx, FWindowHandle);
@@ -207,8 +210,11 @@ void TRAWaveOut::Play(const void* Buffer, int Size)
     std::lock_guard lock(FLock);
     if (Size <= 0 || !Buffer || !FActive || FClosing || !FDevice.isOpen())
         return;
-    if (FLimitOverrun > 0 && FBufferCount > FLimitOverrun)
+    if (FLimitOverrun > 0 && FBufferCount > FLimitOverrun) {
+        // Its sound is missing from the stream: the blocks after it are not late.
+        FDevice.skip(uint32_t(Size));
         return;
+    }
     ++FBufferCount;
     auto header = std::make_unique<vx::WaveHeader>();
     const auto* bytes = static_cast<const char*>(Buffer);
@@ -335,7 +341,7 @@ void TRAAudio::Open()
         FRAWaveOut->SetWindowHandle(FWindowHandle);
         FRAWaveOut->SetDeviceID(FCodec.DeviceID());
         FRAWaveOut->SetLimitOverrun(FLimitOverrun);
-        // The direction's buffer length bounds the delay that received blocks can pile up to.
+        // The direction's buffer length is the least the jitter buffer keeps.
         FRAWaveOut->SetBufferLength(FCodec.BufferLength());
         FRAWaveOut->OnActive = [this](bool Active) { FActive = Active; };
         FRAWaveOut->OnException = [this](const QString& Message) { Fire(OnException, Message); };

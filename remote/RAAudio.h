@@ -86,8 +86,8 @@ public:
     void SetDeviceID(uint32_t Value) { FDeviceID = Value; }
     uint16_t LimitOverrun() const { return FLimitOverrun; }
     void SetLimitOverrun(uint16_t Value) { FLimitOverrun = Value; }
-    // Milliseconds of sound that may wait before the newest block; more is dropped, oldest
-    // first, so that a burst of blocks does not stay as delay.  0 = no bound.  Taken at Open.
+    // Milliseconds of sound kept waiting before a block that comes on time, the least the
+    // jitter buffer keeps (vx::WaveOut::setBufferLength).  0 = no bound.  Taken at Open.
     uint16_t BufferLength() const { return FBufferLength; }
     void SetBufferLength(uint16_t Value) { FBufferLength = Value; }
     vx::WaveCallback* WindowHandle() const { return FWindowHandle; }
@@ -96,6 +96,8 @@ public:
     uint16_t BufferCount() const { return FBufferCount; }
     // Result code of the last open.
     int LastError() const { return FLastError; }
+    // Where the jitter buffer stands.
+    vx::WaveOut::Depth Depth() const { return FDevice.depth(); }
 
     TActiveEvent OnActive;
     // An open failure, as text (reported here rather than in a modal box).

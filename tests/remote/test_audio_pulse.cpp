@@ -58,7 +58,7 @@ TEST_P(PulseRoundTrip, TonePlayedComesBackThroughTheMonitor)
     }
     in.Codec().SetDeviceID(uint32_t(mic));
     out.Codec().SetDeviceID(uint32_t(sink));
-    out.Codec().SetBufferLength(2000); // the whole tone is written at once
+    out.Codec().SetBufferLength(980); // the whole tone is written at once: it plays once this much waits
     router.SetServerAudio(&in, &out);
     router.SetApplicationType(isRemoteServer);
 

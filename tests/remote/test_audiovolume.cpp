@@ -49,7 +49,7 @@ protected:
         out.Codec().SetCodec(PCM8);
         out.Codec().SetBitsPerSample(16);
         out.Codec().SetDeviceID(uint32_t(sink));
-        out.Codec().SetBufferLength(4000); // the whole tone is written at once
+        out.Codec().SetBufferLength(2900); // the whole tone is written at once: it plays once this much waits
         router.SetClientAudio(nullptr, &out);
         router.SetApplicationType(isRemoteClient);
         out.Open();

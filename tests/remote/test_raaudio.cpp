@@ -218,31 +218,28 @@ QByteArray numberedBlocks(int count, int size, int first = 0)
     return all;
 }
 
-// A burst of received blocks (the start of a session, or what comes after a stall) is cut to
-// the playback buffer plus the newest block, the oldest sound first, so it does not stay as
-// delay.
-TEST_F(RAAudioTest, PlaybackCutsABurstToTheBufferAndTheNewestBlock)
+// A burst of received blocks (the start of a session, or what comes after a stall) is kept,
+// to be taken away a little at a time; only beyond the hard bound does the oldest go at once.
+TEST_F(RAAudioTest, PlaybackKeepsABurstUpToTheHardBound)
 {
     struct Case {
         const char* name;
         TCodec codec;
-        uint16_t bufferMs;
         int blockBytes;
         int blocks;
         int keptBytes; // of PCM played
     };
     // PCM8 8-bit mono is 8 bytes a millisecond; a GSM block is 65 bytes for 40 ms, 640 of PCM.
+    // With a 20 ms buffer the hard bound is a second before the newest block.
     const Case cases[] = {
-        {"whole blocks go", PCM8, 20, 80, 10, 240},
-        {"part of a block goes, in whole samples", PCM8, 20, 120, 4, 160 + 120},
-        {"one block alone is never cut", PCM8, 10, 800, 1, 800},
-        {"within the bound nothing goes", PCM8, 30, 80, 4, 320},
-        {"GSM blocks count by their duration", GSM610_8, 20, 65, 4, 320 + 640},
+        {"a burst within the bound plays whole", PCM8, 80, 60, 60 * 80},
+        {"beyond it the oldest go, in whole samples", PCM8, 120, 100, 8000 + 120},
+        {"GSM blocks count by their duration", GSM610_8, 65, 30, 26 * 640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         out.Codec().SetCodec(c.codec);
-        out.Codec().SetBufferLength(c.bufferMs);
+        out.Codec().SetBufferLength(20);
         out.Open();
         settle();
         ASSERT_NE(player(), nullptr);
@@ -260,46 +257,6 @@ TEST_F(RAAudioTest, PlaybackCutsABurstToTheBufferAndTheNewestBlock)
         out.Close();
         settle();
     }
-}
-
-TEST_F(RAAudioTest, PlaybackAtTheRateItIsPlayedLosesNothingAndAStallIsCut)
-{
-    const int size = 80; // 10 ms
-    out.Codec().SetBufferLength(20);
-    out.Open();
-    settle();
-    ASSERT_NE(player(), nullptr);
-    QByteArray expected;
-    int next = 0;
-    const auto play = [&](int count) {
-        const QByteArray blocks = numberedBlocks(count, size, next);
-        next += count;
-        for (int b = 0; b < count; ++b)
-            out.Play(blocks.constData() + b * size, size);
-        return blocks;
-    };
-
-    // Two blocks ahead, then one in for each one out.
-    expected += play(2);
-    for (int i = 0; i < 200; ++i) {
-        expected += play(1);
-        ASSERT_TRUE(player()->playNext());
-        QCoreApplication::processEvents();
-    }
-    // Playback stalls while eight blocks come in: the two that were waiting and the first five
-    // go, the last three are left.
-    expected.chop(2 * size);
-    expected += play(8).right(3 * size);
-    // Playing on, with the two ahead again.
-    for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(player()->playNext());
-        expected += play(1);
-    }
-    while (player()->playNext()) {
-    }
-    EXPECT_EQ(player()->played(), expected);
-    settle();
-    EXPECT_EQ(out.BufferCount(), 0u);
 }
 
 TEST_F(RAAudioTest, PlaybackIgnoresEmptyClosedAndClosing)
