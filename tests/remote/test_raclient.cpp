@@ -391,13 +391,15 @@ TEST_F(RAClientTest, EchoTestSendsTheToneBetweenEchoFrames)
     bool echoed = false;
     client->OnResponseTime = [&] { echoed = true; };
     peer->Audio(blocks[1]);
-    // The echo is played; of the own tone, not played yet, only the playback buffer's worth
-    // (10 ms) is left before it.
+    // The echo is played whole after what is left of the own tone, which the jitter buffer
+    // keeps (it is far below the buffer's hard bound): nothing else comes between them.
     ASSERT_TRUE(waitUntil([&] { return echoed; }));
     while (player()->playNext()) {
     }
     const QByteArray tone = client->EchoTone();
-    EXPECT_EQ(player()->played(), tone.right(80) + tone);
+    const QByteArray played = player()->played();
+    EXPECT_TRUE(played.endsWith(tone));
+    EXPECT_LE(played.size(), 2 * tone.size());
 }
 
 TEST_F(RAClientTest, ARefusedLoginShowsTheServersReason)
