@@ -238,6 +238,8 @@ int AcrossThePath(int seconds, double lossPercent)
     QTemporaryDir folders;
     qputenv("XDG_CONFIG_HOME", (folders.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (folders.path() + "/data").toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", folders.path().toLocal8Bit());
     vx::MemoryAudio::use(true);
     TDMApplication settings;
     vxtest::NetPath path;
@@ -247,7 +249,7 @@ int AcrossThePath(int seconds, double lossPercent)
     }
     const vxtest::PathShape shape{80, 20, lossPercent};
     path.setShape(shape);
-    std::printf("path: %d ms ± %d ms one way, %.1f %% loss; PCM8 16-bit stereo, %u ms buffers; %d s of sound\n",
+    std::printf("path: %d ms ± %d ms one way, %.1f %% loss; PCM8 16-bit mono, %u ms buffers; %d s of sound\n",
                 shape.delayMs, shape.jitterMs, shape.lossPercent, pathrig::BufferMs, seconds);
 
     std::unique_ptr<pathrig::Shack> shack;
