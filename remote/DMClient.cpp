@@ -69,15 +69,16 @@ TDMClient::TDMClient(QObject* parent)
     ClientChooseAction->setToolTip(QStringLiteral("Choose a Vornix Remote Server"));
     ClientConnectAction = newAction("ClientConnectAction", QStringLiteral("&Connect"));
     ClientConnectAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    // A link being got back after a loss is stopped the way a connected one is.
     connect(ClientConnectAction, &QAction::triggered, this, [this] {
-        if (FRemoteClient->Connected())
+        if (FRemoteClient->Connected() || FRemoteClient->Reconnecting())
             Disconnect();
         else
             Connect();
     });
     ClientConnectButtonAction = newAction("ClientConnectButtonAction", QStringLiteral("Connect"));
     connect(ClientConnectButtonAction, &QAction::triggered, this, [this] {
-        if (FRemoteClient->Connected())
+        if (FRemoteClient->Connected() || FRemoteClient->Reconnecting())
             Close();
         else
             Open();
@@ -282,7 +283,7 @@ void TDMClient::EngineOffline()
 
 void TDMClient::Disconnect()
 {
-    if (FRemoteClient->Connected())
+    if (FRemoteClient->Connected() || FRemoteClient->Reconnecting())
         FRemoteClient->Disconnect();
     EngineOffline();
 }
@@ -319,6 +320,14 @@ void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& 
         ClientConnectButtonAction->setText(QStringLiteral("Connecting"));
         ClientConnectButtonAction->setToolTip(QStringLiteral("Connecting to ") + FHostname);
         ClientConnectButtonAction->setEnabled(false);
+        if (FRemoteClient->Reconnecting()) {
+            // The operator may give up on a lost link.
+            ClientConnectAction->setText(QStringLiteral("Disconnect from ") + FHostname);
+            ClientConnectAction->setEnabled(true);
+            ClientConnectButtonAction->setText(QStringLiteral("Disconnect"));
+            ClientConnectButtonAction->setToolTip(QStringLiteral("Stop reconnecting to ") + FHostname);
+            ClientConnectButtonAction->setEnabled(true);
+        }
     } else if (Connection != conConnected && Connection != conDisconnected) {
         text = QStringLiteral("Connection to ") + FHostname + QStringLiteral(" failed:\r\n") + Msg;
     }

@@ -10,6 +10,7 @@
 #include "core/cat/FTCATInterface.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
+#include "remote/LinkSocket.h"
 #include "remote/RemoteLine.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <utility>
 
 TDMServer* DMServer = nullptr;
 
@@ -70,6 +72,9 @@ public:
     TSimpleClient Record;
     QTcpSocket* Socket = nullptr;
     RemoteLine::Reader Reader;
+    RemoteLink::TLinkWatch Watch;
+    bool KeyedMOX = false; // this client's "MX1;" keys the radio
+    bool KeyedTX = false;  // this client's "TX1;" or "TX2;" keys the radio
     vx::Timer* LoginTimer;   // closes a connection that has not logged in
     vx::Timer* RefusalTimer; // the pause before a refused password is answered
     bool Paused = false;     // no line is carried out during the pause
@@ -80,9 +85,11 @@ public:
 TDMServer::TDMServer(QObject* parent)
     : QObject(parent)
     , FRemoteServer(new QTcpServer(this))
+    , FWatchTimer(new vx::Timer(WatchMs, false, this))
 {
     DMServer = this;
     connect(FRemoteServer, &QTcpServer::newConnection, this, &TDMServer::DoNewConnection);
+    FWatchTimer->OnTimer = [this] { WatchLinks(); };
 }
 
 TDMServer::~TDMServer()
@@ -272,6 +279,9 @@ void TDMServer::Accept(QTcpSocket* socket)
     auto* c = new TServerConnection(this);
     c->Socket = socket;
     socket->setParent(c);
+    RemoteLink::PrepareLinkSocket(socket);
+    c->Watch.Start(socket);
+    FWatchTimer->setEnabled(true);
     Write(c, RemoteLine::Welcome(FHostname));
     Write(c, RemoteLine::YourCallsign);
 
@@ -309,6 +319,7 @@ void TDMServer::ReadLines(TServerConnection* c)
 {
     if (c->Closing)
         return;
+    c->Watch.NoteReceived();
     c->Reader.Append(c->Socket->readAll());
     ProcessLines(c);
 }
@@ -350,18 +361,8 @@ void TDMServer::HandleLine(TServerConnection* c, const QString& line)
     const QString payload = line.mid(3);
     auto withoutSemicolon = [&payload] { return payload.endsWith(QLatin1Char(';')) ? payload.chopped(1) : payload; };
     if (line.startsWith(RemoteLine::A0)) {
-        if (FCATCommandWriter) {
-            FCATCommandWriter->WriteClientCommand(payload);
-            return;
-        }
-        if (!FRadio)
-            return;
-        vx::SerialPort* port = FRadio->RadioComPort();
-        // One write under the lock the CAT command writer takes too, so commands of clients
-        // and of this program meet only at command boundaries.
-        QMutexLocker lock(&FRadio->RadioComPortLock());
-        if (port->connected())
-            port->writeStr(payload);
+        NoteKeying(c, payload);
+        WriteRadio(payload);
     } else if (line.startsWith(RemoteLine::SM)) {
         if (FRadio)
             FRadio->FTCATInterface()->SetShowMeter(!payload.startsWith(QLatin1Char('0')));
@@ -483,6 +484,7 @@ void TDMServer::Login(TServerConnection* c)
     rec.LoginOK = true;
     c->LoginTimer->stop();
 
+    ReplaceStaleSessions(c);
     Write(c, RemoteLine::LoginOK);
     const TFTCATInterface* cat = FRadio ? FRadio->FTCATInterface() : nullptr;
     if (cat)
@@ -526,6 +528,13 @@ void TDMServer::CloseConnection(TServerConnection* c)
     // What was written (the last notice) leaves before the connection closes.
     c->Socket->flush();
     c->Socket->disconnectFromHost();
+    if (c->Socket->state() != QAbstractSocket::UnconnectedState) {
+        // A peer that no longer acknowledges would keep it closing for ever.
+        auto* linger = new vx::Timer(LingerMs, true, c);
+        linger->setSingleShot(true);
+        QTcpSocket* socket = c->Socket;
+        linger->OnTimer = [socket] { socket->abort(); };
+    }
 }
 
 void TDMServer::EndConnection(TServerConnection* c)
@@ -537,10 +546,107 @@ void TDMServer::EndConnection(TServerConnection* c)
     c->LoginTimer->stop();
     c->RefusalTimer->stop();
     const QString call = c->Record.Callsign;
+    ReleaseKeying(c, QStringLiteral("connection ended"));
     Fire(RemoteMessageEvent, QStringLiteral("Disconnect: ") + call);
     Fire(OnRemoteConnect, QStringLiteral("Disconnect"), call, QStringLiteral("Disconnect"));
     FClients.removeOne(c);
     UpdateClientList();
     // Not at once: the connection's own handler may be running.
     c->deleteLater();
+}
+
+// --- Keying across the link ---------------------------------------------------------------
+
+void TDMServer::WriteRadio(const QString& payload)
+{
+    if (FCATCommandWriter) {
+        FCATCommandWriter->WriteClientCommand(payload);
+        return;
+    }
+    if (!FRadio)
+        return;
+    vx::SerialPort* port = FRadio->RadioComPort();
+    // One write under the lock the CAT command writer takes too, so commands of clients and
+    // of this program meet only at command boundaries.
+    QMutexLocker lock(&FRadio->RadioComPortLock());
+    if (port->connected())
+        port->writeStr(payload);
+}
+
+void TDMServer::NoteKeying(TServerConnection* c, const QString& payload)
+{
+    for (const QString& part : payload.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString command = part.trimmed().toUpper();
+        if (command.size() != 3)
+            continue;
+        const QString name = command.left(2);
+        const QChar p = command[2];
+        bool TServerConnection::*flag = nullptr;
+        bool keyed = false;
+        if (name == QLatin1String("MX") && (p == QLatin1Char('0') || p == QLatin1Char('1'))) {
+            flag = &TServerConnection::KeyedMOX;
+            keyed = p == QLatin1Char('1');
+        } else if (name == QLatin1String("TX") && p >= QLatin1Char('0') && p <= QLatin1Char('2')) {
+            flag = &TServerConnection::KeyedTX;
+            keyed = p != QLatin1Char('0');
+        } else {
+            continue;
+        }
+        // The last client to key is the one whose link may leave it keyed; an unkey from
+        // anyone ends everyone's keying.
+        for (TServerConnection* other : std::as_const(FClients))
+            other->*flag = false;
+        c->*flag = keyed;
+    }
+}
+
+void TDMServer::ReleaseKeying(TServerConnection* c, const QString& reason)
+{
+    QString unkey;
+    if (std::exchange(c->KeyedMOX, false))
+        unkey += QStringLiteral("MX0;");
+    if (std::exchange(c->KeyedTX, false))
+        unkey += QStringLiteral("TX0;");
+    if (unkey.isEmpty())
+        return;
+    WriteRadio(unkey);
+    Fire(OnRemoteConnect, QStringLiteral("Transmitter Released"), c->Record.Callsign,
+         QStringLiteral("%1 sent: %2").arg(unkey, reason));
+}
+
+void TDMServer::WatchLinks()
+{
+    if (FClients.isEmpty()) {
+        FWatchTimer->stop();
+        return;
+    }
+    const QList<TServerConnection*> clients = FClients;
+    for (TServerConnection* c : clients) {
+        if (c->Ended || (!c->KeyedMOX && !c->KeyedTX))
+            continue;
+        c->Watch.Poll();
+        // A transmitter must not stay on the air for an operator who can no longer stop it.
+        if (c->Watch.QuietMs() >= ReleaseQuietMs)
+            ReleaseKeying(c, QStringLiteral("the link carried nothing for %1 s").arg(c->Watch.QuietMs() / 1000));
+    }
+}
+
+void TDMServer::ReplaceStaleSessions(TServerConnection* c)
+{
+    const QHostAddress address = c->Socket->peerAddress();
+    const QList<TServerConnection*> clients = FClients;
+    for (TServerConnection* old : clients) {
+        if (old == c || old->Ended || !old->Record.LoginOK || old->Record.Callsign != c->Record.Callsign)
+            continue;
+        if (!old->Socket->peerAddress().isEqual(address))
+            continue;
+        old->Watch.Poll();
+        if (old->Watch.QuietMs() < StaleQuietMs)
+            continue;
+        // Nothing queued for the old link is sent: it is stale.
+        QTcpSocket* socket = old->Socket;
+        socket->disconnect(this);
+        EndConnection(old);
+        socket->abort();
+    }
 }

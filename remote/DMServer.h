@@ -12,6 +12,14 @@
 // logged in after 30 s is closed; a refused password is answered after a pause of one second;
 // an unknown callsign is asked for its password like a known one and refused like a wrong
 // password, so the server does not tell which callsigns exist.
+//
+// Across a real path: a client whose relayed CAT commands keyed the radio ("MX1;", "TX1;",
+// "TX2;") is remembered as its keyer until a command unkeys it or another client keys it.  When
+// that client's link has carried nothing (no line, no acknowledgement) for ReleaseQuietMs, or
+// its connection ends, the matching unkey command goes to the radio; the session stays.  A new
+// login of a callsign from the address of a quiet session of that callsign ends the old one
+// (a client that reconnected after an outage).  Sockets keep TCP keepalive with a user time-out
+// (RemoteLink::PrepareLinkSocket), so a path dead for good ends its session within two minutes.
 
 #include "core/ApplicationRole.h"
 #include "core/RCTypes.h"
@@ -35,6 +43,10 @@ class TMicroHamInterface;
 class TRTTYModuleLink;
 class TServerConnection;
 
+namespace vx {
+class Timer;
+} // namespace vx
+
 // One open connection.
 struct TSimpleClient {
     QString DNS = QStringLiteral("Logging In");
@@ -54,6 +66,14 @@ public:
     static constexpr int RefusalDelayMs = 1000;
     // Lines a connection may send before login; the next one ends it.
     static constexpr int MaxLoginLines = 10;
+    // A keying client whose link carried nothing this long has its transmission released.
+    static constexpr int ReleaseQuietMs = 6000;
+    // A session of the same callsign and address quiet this long gives way to a new login
+    // (a live client sends a heartbeat every second).
+    static constexpr int StaleQuietMs = 3000;
+    static constexpr int WatchMs = 1000;
+    // How long a closed connection may take to deliver its last lines.
+    static constexpr int LingerMs = 5000;
 
     explicit TDMServer(QObject* parent = nullptr);
     ~TDMServer() override;
@@ -143,8 +163,16 @@ private:
     void Write(TServerConnection* c, const QString& line);
     void CloseConnection(TServerConnection* c);
     void EndConnection(TServerConnection* c);
+    // Notes the keying commands of a client's "A0:" payload.
+    void NoteKeying(TServerConnection* c, const QString& payload);
+    // Unkeys what this client keyed.
+    void ReleaseKeying(TServerConnection* c, const QString& reason);
+    void WriteRadio(const QString& payload);
+    void WatchLinks();
+    void ReplaceStaleSessions(TServerConnection* c);
 
     QTcpServer* FRemoteServer;
+    vx::Timer* FWatchTimer;
     QList<TServerConnection*> FClients;
 
     TApplicationRole* FDM = nullptr;

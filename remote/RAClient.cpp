@@ -3,6 +3,7 @@
 #include "core/RCTypes.h"
 #include "platform/GsmCodec.h"
 #include "remote/AudioVolume.h"
+#include "remote/LinkSocket.h"
 #include "remote/RAAudio.h"
 #include "remote/RAProtocol.h"
 
@@ -14,14 +15,6 @@
 namespace {
 // How long a socket let go may take to deliver what was written to it.
 constexpr int LingerMs = 5000;
-
-QString OneLine(QString text)
-{
-    text = text.trimmed();
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
 } // namespace
 
 QString ConnectionStatusText(TConnectionStatus Value)
@@ -78,6 +71,7 @@ void TRAClientNetwork::Connect()
     FConnected = false;
     FReader = std::make_unique<RAProtocol::FrameReader>();
     FTCPClient = new QTcpSocket(this);
+    FSender = new RemoteLink::TAudioSender(FTCPClient, FTCPClient);
     connect(FTCPClient, &QTcpSocket::connected, this, &TRAClientNetwork::DoSocketConnected);
     connect(FTCPClient, &QTcpSocket::disconnected, this, &TRAClientNetwork::DoSocketDisconnected);
     connect(FTCPClient, &QTcpSocket::errorOccurred, this, &TRAClientNetwork::DoSocketError);
@@ -106,6 +100,10 @@ void TRAClientNetwork::ReleaseSocket()
     QTcpSocket* socket = FTCPClient;
     FTCPClient = nullptr;
     socket->disconnect(this);
+    // A last "P:0" still leaves; audio that waited does not.
+    FDropped += FSender->TakeDropped();
+    FSender->FlushControl();
+    FSender = nullptr;
     if (socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
         socket->deleteLater();
@@ -126,6 +124,7 @@ void TRAClientNetwork::ReleaseSocket()
 
 void TRAClientNetwork::DoSocketConnected()
 {
+    RemoteLink::PrepareLinkSocket(FTCPClient);
     QString command;
     Fire(OnConnectCommand, this, command);
     if (!command.isEmpty())
@@ -216,25 +215,36 @@ void TRAClientNetwork::DoReceivedData(const QByteArray& MS)
         FReady = true;
 }
 
-bool TRAClientNetwork::Write(const QByteArray& message)
+bool TRAClientNetwork::Write(const QByteArray& message, bool audio)
 {
     if (!FTCPClient || FTCPClient->state() != QAbstractSocket::ConnectedState)
         return false;
-    if (FTCPClient->write(message) < 0) {
-        Fire(OnNetworkException, OneLine(FTCPClient->errorString()));
-        return false;
-    }
+    if (audio)
+        FSender->SendAudio(message);
+    else
+        FSender->SendControl(message);
+    // A failure shows as the socket's close notice, which ends the link.
     return true;
 }
 
 bool TRAClientNetwork::SendCommand(const QString& Command)
 {
-    return Write(RAProtocol::EncodeCommand(Command));
+    return Write(RAProtocol::EncodeCommand(Command), false);
 }
 
 bool TRAClientNetwork::SendStream(const void* Data, uint32_t Size)
 {
-    return Write(RAProtocol::EncodeAudio(static_cast<const char*>(Data), qsizetype(Size)));
+    return Write(RAProtocol::EncodeAudio(static_cast<const char*>(Data), qsizetype(Size)), true);
+}
+
+int TRAClientNetwork::TakeDropped()
+{
+    return std::exchange(FDropped, 0) + (FSender ? FSender->TakeDropped() : 0);
+}
+
+int64_t TRAClientNetwork::PendingBytes() const
+{
+    return FSender ? FSender->Pending() : 0;
 }
 
 // --- TRAClient -----------------------------------------------------------------------------
@@ -348,7 +358,19 @@ void TRAClient::DoMessage(const QString& Msg)
     if (!FRAClientNetwork->Connected()) {
         FDisconnectReason = Msg;
         SetConnectionStatus(cDisconnected);
+        return;
     }
+    // An "I:" notice on a live link is the server's word on it (audio it drops).
+    SetLinkNotice(Msg);
+}
+
+void TRAClient::SetLinkNotice(const QString& Text)
+{
+    FLinkNoticeAge = 0;
+    if (Text == FLinkNotice)
+        return;
+    FLinkNotice = Text;
+    Fire(OnLinkNotice, Text);
 }
 
 QString TRAClient::LoginText() const
@@ -570,6 +592,12 @@ void TRAClient::EchoTest()
 
 void TRAClient::TrafficReport()
 {
+    if (FRAClientNetwork->TakeDropped() > 0 && FAudioInput && Connected()) {
+        SetLinkNotice(QStringLiteral("Link too thin for %1: audio dropped").arg(FAudioInput->Codec().CodecText()));
+    } else if (!FLinkNotice.isEmpty() && (++FLinkNoticeAge >= LinkNoticeHoldS || !Connected())) {
+        FLinkNotice.clear();
+        Fire(OnLinkNotice, FLinkNotice);
+    }
     if (OnNetworkTraffic)
         OnNetworkTraffic(TrafficRateText(FReceived), TrafficRateText(FTransmitted));
     FReceived = 0;

@@ -11,6 +11,10 @@
 // runs the echo test and reports traffic once a second.  The server's reason for ending the
 // link (a refused login, its shutdown) is shown in place of the plain "disconnected"; a user
 // name and password too long to travel are refused before connecting.
+//
+// The microphone's blocks go through a RemoteLink::TAudioSender, so their delay stays bounded
+// on a link thinner than the codec.  LinkNotice says so, from this end's own drops or from the
+// server's "I:" notice about the audio it drops, and goes again once the link keeps up.
 
 #include "core/RCTypes.h"
 #include "platform/Clock.h"
@@ -31,6 +35,9 @@ class TAudioVolume;
 
 namespace RAProtocol {
 class FrameReader;
+}
+namespace RemoteLink {
+class TAudioSender;
 }
 
 using TConnectCommandEvent = std::function<void(QObject* Sender, QString& ConnectCommand)>;
@@ -67,13 +74,17 @@ public:
     bool SendCommand(const QString& Command);
     bool SendStream(const void* Data, uint32_t Size);
     void DoReceivedData(const QByteArray& MS);
+    // Audio blocks the sender dropped since the last call.
+    int TakeDropped();
+    // Bytes waiting to leave (here, in the socket and in the kernel).
+    int64_t PendingBytes() const;
 
 private:
     void DoSocketConnected();
     void DoSocketDisconnected();
     void DoSocketError();
     void DoReadyRead();
-    bool Write(const QByteArray& message);
+    bool Write(const QByteArray& message, bool audio);
     // Lets the current socket go: what was written still leaves, nothing more is received.
     void ReleaseSocket();
 
@@ -84,6 +95,8 @@ private:
     bool FAskToStop = false;
     bool FReady = true;
     QTcpSocket* FTCPClient = nullptr;
+    RemoteLink::TAudioSender* FSender = nullptr; // the socket's child
+    int FDropped = 0; // dropped by senders let go since the last TakeDropped
     std::unique_ptr<RAProtocol::FrameReader> FReader;
 };
 
@@ -92,6 +105,8 @@ public:
     static constexpr uint16_t MaxPort = 49151;
     static constexpr int EchoToneMs = 100;
     static constexpr int EchoToneHz = 700;
+    // Traffic reports without a drop or a notice after which the link notice goes.
+    static constexpr int LinkNoticeHoldS = 6;
 
     explicit TRAClient(QObject* parent = nullptr);
     ~TRAClient() override;
@@ -136,6 +151,8 @@ public:
     void SetFFTBufferSize(uint32_t Value) { FFFTBufferSize = Value; }
     // The network is connected.
     bool Connected() const;
+    // "Link too thin for ...: audio dropped" while audio is dropped on the way, else empty.
+    QString LinkNotice() const { return FLinkNotice; }
 
     TRAClientNetwork* RAClientNetwork() const { return FRAClientNetwork; }
     TAudioVolume* AudioVolume() const { return FAudioVolume; }
@@ -155,6 +172,8 @@ public:
     TMessageEvent OnMessage;
     TExceptionEvent OnException;
     TExceptionEvent OnNetworkException;
+    // LinkNotice changed.
+    TMessageEvent OnLinkNotice;
 
     void Connect();
     void Disconnect();
@@ -178,6 +197,7 @@ private:
     void DoNetworkStatus(TConnectionStatus Value, const QString& Text);
     void DoMessage(const QString& Msg);
     void TrafficReport();
+    void SetLinkNotice(const QString& Text);
 
     TRAClientNetwork* FRAClientNetwork;
     TAudioVolume* FAudioVolume = nullptr;
@@ -203,6 +223,8 @@ private:
     QString FDisconnectReason;
     // Transmit was asked for and the microphone waits for the sound server.
     bool FMicrophoneWaiting = false;
+    QString FLinkNotice;
+    int FLinkNoticeAge = 0; // traffic reports since the notice was last confirmed
 
     uint32_t FReceived = 0;
     uint32_t FTransmitted = 0;

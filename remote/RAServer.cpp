@@ -29,6 +29,10 @@ public:
 
     TClientInfo Info;
     RAProtocol::FrameReader Reader;
+    RemoteLink::TAudioSender* Sender = nullptr;
+    RemoteLink::TLinkWatch Watch;
+    int64_t LastThinNoticeMs = 0;
+    int ThinQuietS = -1; // seconds since the last drop while thin; -1 while not thin
     vx::Timer* LoginTimer;   // closes a connection that has not logged in
     vx::Timer* RefusalTimer; // the pause before a refused login is answered
     bool Echo = false;       // this connection's audio comes back to it
@@ -42,8 +46,10 @@ public:
 TRAServerNetwork::TRAServerNetwork(QObject* parent)
     : QObject(parent)
     , FTCPServer(new QTcpServer(this))
+    , FWatchTimer(new vx::Timer(WatchMs, false, this))
 {
     connect(FTCPServer, &QTcpServer::newConnection, this, &TRAServerNetwork::DoNewConnection);
+    FWatchTimer->OnTimer = [this] { WatchLinks(); };
 }
 
 TRAServerNetwork::~TRAServerNetwork()
@@ -126,6 +132,14 @@ QString TRAServerNetwork::ConnectedUsers() const
     return text.trimmed();
 }
 
+int64_t TRAServerNetwork::PendingBytes(const TClientInfo* Client) const
+{
+    for (const TRAConnection* c : FClients)
+        if (&c->Info == Client)
+            return c->Sender->Pending();
+    return 0;
+}
+
 QList<const TClientInfo*> TRAServerNetwork::Clients() const
 {
     QList<const TClientInfo*> records;
@@ -145,7 +159,11 @@ void TRAServerNetwork::Accept(QTcpSocket* socket)
     auto* c = new TRAConnection(this);
     c->Info.PeerThread = socket;
     socket->setParent(c);
+    RemoteLink::PrepareLinkSocket(socket);
+    c->Sender = new RemoteLink::TAudioSender(socket, c);
+    c->Watch.Start(socket);
     FClients << c;
+    FWatchTimer->setEnabled(true);
     c->LoginTimer->OnTimer = [this, c] {
         if (!c->Info.IsAuthenticated)
             DropConnection(c);
@@ -167,6 +185,7 @@ void TRAServerNetwork::ReadBlocks(TRAConnection* c)
 {
     if (c->Dropped)
         return;
+    c->Watch.NoteReceived();
     c->Reader.Append(c->Info.PeerThread->readAll());
     QByteArray payload;
     while (!c->Dropped) {
@@ -199,7 +218,7 @@ void TRAServerNetwork::HandleBlock(TRAConnection* c, const QByteArray& payload)
     if (!c->Info.IsAuthenticated)
         return;
     if (c->Echo)
-        Write(c, RAProtocol::EncodeBlock(payload));
+        WriteAudio(c, RAProtocol::EncodeBlock(payload));
     else
         Fire(OnAudioStream, const_cast<char*>(payload.constData()), uint32_t(payload.size()));
 }
@@ -250,6 +269,7 @@ void TRAServerNetwork::HandleLogin(TRAConnection* c, const QString& text)
     c->Info.IsAuthenticated = true;
     c->Info.User = user;
     c->LoginTimer->stop();
+    ReplaceStaleSessions(c);
     if (!codecMessage.isEmpty())
         Write(c, RAProtocol::EncodeCommand(codecMessage));
     SetConnectedUsersCount(FConnectedUsersCount + 1);
@@ -277,9 +297,7 @@ void TRAServerNetwork::Broadcast(const void* Data, uint32_t Size)
     for (TRAConnection* c : clients) {
         if (!c->Info.IsAuthenticated || c->Refusing || c->Dropped)
             continue;
-        if (c->Info.PeerThread->bytesToWrite() > MaxPendingBytes)
-            continue;
-        Write(c, message);
+        WriteAudio(c, message);
     }
 }
 
@@ -287,11 +305,78 @@ void TRAServerNetwork::Write(TRAConnection* c, const QByteArray& message)
 {
     if (c->Dropped)
         return;
-    QTcpSocket* socket = c->Info.PeerThread;
-    if (socket->state() != QAbstractSocket::ConnectedState)
+    if (c->Info.PeerThread->state() != QAbstractSocket::ConnectedState)
         return;
     // Failures are ignored: the connection's own close notice ends it.
-    socket->write(message);
+    c->Sender->SendControl(message);
+}
+
+void TRAServerNetwork::WriteAudio(TRAConnection* c, const QByteArray& message)
+{
+    if (c->Dropped || c->Info.PeerThread->state() != QAbstractSocket::ConnectedState)
+        return;
+    c->Sender->SendAudio(message);
+}
+
+void TRAServerNetwork::WatchLinks()
+{
+    if (FClients.isEmpty()) {
+        FWatchTimer->stop();
+        return;
+    }
+    const QList<TRAConnection*> clients = FClients;
+    for (TRAConnection* c : clients) {
+        if (c->Dropped)
+            continue;
+        c->Watch.Poll();
+        const QString who = c->Info.User.isEmpty() ? c->Info.PeerThread->peerAddress().toString() : c->Info.User;
+        // A transmitter must not stay on the air for an operator who can no longer stop it.
+        if (c->PTT && c->Watch.QuietMs() >= ReleaseQuietMs) {
+            HandlePTT(c, false);
+            Fire(OnLinkEvent, QStringLiteral("PTT of %1 released: the audio link carried nothing for %2 s")
+                                  .arg(who)
+                                  .arg(c->Watch.QuietMs() / 1000));
+        }
+        const int dropped = c->Sender->TakeDropped();
+        if (dropped > 0) {
+            const QString codec = OnDescribeCodec ? OnDescribeCodec() : QString();
+            const QString text = QStringLiteral("Link too thin for %1: audio dropped").arg(codec.isEmpty() ? QStringLiteral("the codec") : codec);
+            if (c->ThinQuietS < 0)
+                Fire(OnLinkEvent, QStringLiteral("Audio link to %1 too thin for %2: audio dropped to keep the delay short")
+                                      .arg(who, codec.isEmpty() ? QStringLiteral("the codec") : codec));
+            c->ThinQuietS = 0;
+            const int64_t now = vx::Clock::monotonicMs();
+            if (c->LastThinNoticeMs == 0 || now - c->LastThinNoticeMs >= ThinNoticeMs) {
+                c->LastThinNoticeMs = now;
+                Write(c, RAProtocol::EncodeCommand(RAProtocol::Prefix + QStringLiteral("I:") + text + RAProtocol::Separator));
+            }
+        } else if (c->ThinQuietS >= 0 && ++c->ThinQuietS >= ThinRecoverS) {
+            c->ThinQuietS = -1;
+            c->LastThinNoticeMs = 0;
+            Fire(OnLinkEvent, QStringLiteral("Audio link to %1 carries the codec again").arg(who));
+        }
+    }
+}
+
+void TRAServerNetwork::ReplaceStaleSessions(TRAConnection* c)
+{
+    const QHostAddress address = c->Info.PeerThread->peerAddress();
+    const QList<TRAConnection*> clients = FClients;
+    for (TRAConnection* old : clients) {
+        if (old == c || old->Dropped || !old->Info.IsAuthenticated || old->Info.User != c->Info.User)
+            continue;
+        if (!old->Info.PeerThread->peerAddress().isEqual(address))
+            continue;
+        old->Watch.Poll();
+        if (old->Watch.QuietMs() < StaleQuietMs)
+            continue;
+        Fire(OnLinkEvent, QStringLiteral("Audio session of %1 replaced by its new login").arg(old->Info.User));
+        // What waited for the old link is stale: nothing of it is sent.
+        old->Sender->Clear();
+        QTcpSocket* socket = old->Info.PeerThread;
+        DropConnection(old);
+        socket->abort();
+    }
 }
 
 void TRAServerNetwork::DropConnection(TRAConnection* c)
@@ -305,6 +390,8 @@ void TRAServerNetwork::DropConnection(TRAConnection* c)
 
     QTcpSocket* socket = c->Info.PeerThread;
     socket->disconnect(this);
+    // A last notice still leaves; audio that waited does not.
+    c->Sender->FlushControl();
     // The socket outlives its record until what was written has left.
     socket->setParent(this);
     socket->flush();
@@ -373,6 +460,8 @@ TRAServer::TRAServer(QObject* parent)
     };
     FServerSocket->OnAudioStream = [this](void* Buffer, uint32_t Size) { DoPlayback(Buffer, Size); };
     FServerSocket->OnException = [this](const QString& Message) { Fire(OnNetworkException, Message); };
+    FServerSocket->OnLinkEvent = [this](const QString& Message) { Fire(OnLinkEvent, Message); };
+    FServerSocket->OnDescribeCodec = [this] { return FAudioInput ? FAudioInput->Codec().CodecText() : QString(); };
 }
 
 TRAServer::~TRAServer()
@@ -382,6 +471,8 @@ TRAServer::~TRAServer()
     FServerSocket->OnActive = nullptr;
     FServerSocket->OnConnectedUsers = nullptr;
     FServerSocket->OnPTT = nullptr;
+    FServerSocket->OnLinkEvent = nullptr;
+    FServerSocket->OnDescribeCodec = nullptr;
     if (FAudioInput) {
         FAudioInput->OnAudioData = nullptr;
         FAudioInput->OnException = nullptr;

@@ -8,7 +8,14 @@
 // frames and its audio are ignored and it receives no audio.  A refused login is answered
 // after a pause of one second and the connection closed; one that has not logged in after
 // 30 s is closed.  PTT and the echo test are kept per connection: one client's release does
-// not end another's keying, and a keying client that goes away releases its PTT.
+// not end another's keying, and a keying client that goes away releases its PTT, as does one
+// whose link has carried nothing (no data, no acknowledgement) for ReleaseQuietMs; the session
+// itself stays.  A new login of a user from the address of a quiet session of that user ends
+// the old session (a client that reconnected after an outage).
+//
+// Every connection sends through a RemoteLink::TAudioSender: audio waits only a bounded time
+// and is dropped whole, oldest first, when the link is thinner than the codec; the client is
+// told with an "I:" notice and OnLinkEvent says it once for the event log.
 //
 // TRAServer ties capture, playback and the listener together: it checks logins against
 // TRAAuthentication, negotiates the capture format with the first user, broadcasts captured
@@ -16,6 +23,7 @@
 
 #include "core/RCTypes.h"
 #include "platform/Clock.h"
+#include "remote/LinkSocket.h"
 #include "remote/RAAudio.h"
 #include "remote/RATypes.h"
 
@@ -46,9 +54,17 @@ public:
     static constexpr uint16_t MaxPort = 49151;
     static constexpr int LoginTimeoutMs = 30000;
     static constexpr int RefusalDelayMs = 1000;
-    // A connection whose unsent data passes this gets no further audio until it catches up,
-    // so a client that stops reading cannot make the server hoard its audio.
-    static constexpr qint64 MaxPendingBytes = 1024 * 1024;
+    // A keyed connection whose link carried nothing this long releases its PTT.
+    static constexpr int ReleaseQuietMs = 6000;
+    // A session of the same user and address that has been quiet this long gives way to a new
+    // login.
+    static constexpr int StaleQuietMs = 3000;
+    // How often the links are looked at.
+    static constexpr int WatchMs = 1000;
+    // A link with dropped audio tells its client at most this often.
+    static constexpr int ThinNoticeMs = 5000;
+    // Seconds without drops after which a thin link counts as carrying the codec again.
+    static constexpr int ThinRecoverS = 10;
 
     explicit TRAServerNetwork(QObject* parent = nullptr);
     ~TRAServerNetwork() override;
@@ -68,6 +84,8 @@ public:
     bool ShuttingDown() const { return FShutdown; }
     // The open connections, in connection order.
     QList<const TClientInfo*> Clients() const;
+    // Bytes that wait for a connection: at the sender, in the socket and in the kernel.
+    int64_t PendingBytes(const TClientInfo* Client) const;
 
     TActiveEvent OnActive;
     TAudioDataEvent OnAudioStream;
@@ -76,6 +94,11 @@ public:
     TConnectedUsersEvent OnConnectedUsers;
     TActiveEvent OnPTT;
     TExceptionEvent OnException;
+    // What happened to a link, for the event log: its transmitter released, its audio dropped
+    // for a thin link, a session replaced.
+    TMessageEvent OnLinkEvent;
+    // The codec clients receive, for the thin-link notice ("PCM8 16 bit").
+    std::function<QString()> OnDescribeCodec;
 
     void StartServer() { SetActive(true); }
     void StopServer() { SetActive(false); }
@@ -95,11 +118,15 @@ private:
     void HandlePTT(TRAConnection* c, bool on);
     bool AnyPTT() const;
     void Write(TRAConnection* c, const QByteArray& message);
+    void WriteAudio(TRAConnection* c, const QByteArray& message);
+    void WatchLinks();
+    void ReplaceStaleSessions(TRAConnection* c);
     // Removes the record at once and lets the socket finish sending before it closes.
     void DropConnection(TRAConnection* c);
     void StopSequence();
 
     QTcpServer* FTCPServer;
+    vx::Timer* FWatchTimer;
     QList<TRAConnection*> FClients;
     bool FActive = false;
     uint16_t FPort = 4000;
@@ -161,6 +188,8 @@ public:
     TTrafficEvent OnNetworkTraffic;
     TExceptionEvent OnException;
     TExceptionEvent OnNetworkException;
+    // The listener's link events (TRAServerNetwork::OnLinkEvent), for the event log.
+    TMessageEvent OnLinkEvent;
 
     // Announces the stop to all clients, stops the listener and closes capture and playback;
     // of the events only the PTT release is raised.

@@ -1,6 +1,7 @@
 #include "remote/RemoteClientInterface.h"
 
 #include "platform/Clock.h"
+#include "remote/LinkSocket.h"
 
 #include <QTcpSocket>
 
@@ -89,15 +90,17 @@ TRemoteClientInterface::TRemoteClientInterface(QObject* owner)
     , FRCM(this)
     , FTCPClient(new QTcpSocket(this))
     , FHeartBeatTimer(new vx::Timer(1000, false, this))
+    , FReconnectTimer(new vx::Timer(ReconnectMs, false, this))
 {
     FHeartBeatTimer->OnTimer = [this] { DoHeartBeatTimer(); };
+    FReconnectTimer->OnTimer = [this] { ReconnectAttempt(); };
     connect(FTCPClient, &QTcpSocket::connected, this, &TRemoteClientInterface::DoSocketConnected);
     connect(FTCPClient, &QTcpSocket::disconnected, this, &TRemoteClientInterface::DoSocketDisconnected);
     connect(FTCPClient, &QTcpSocket::errorOccurred, this, &TRemoteClientInterface::DoSocketError);
     connect(FTCPClient, &QTcpSocket::readyRead, this, &TRemoteClientInterface::DoReadyRead);
     connect(FTCPClient, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
         if (state == QAbstractSocket::ConnectingState)
-            Fire(OnConnection, conConnecting, QStringLiteral("connecting..."));
+            Fire(OnConnection, conConnecting, FReconnecting ? QStringLiteral("reconnecting...") : QStringLiteral("connecting..."));
     });
 }
 
@@ -105,6 +108,7 @@ TRemoteClientInterface::~TRemoteClientInterface()
 {
     // Nothing is reported from a component that is going away.
     FHeartBeatTimer->stop();
+    FReconnectTimer->stop();
     FTCPClient->disconnect(this);
     FTCPClient->abort();
 }
@@ -141,6 +145,7 @@ void TRemoteClientInterface::StartHeartBeat()
 
 void TRemoteClientInterface::Connect()
 {
+    StopReconnecting();
     if (FTCPClient->state() != QAbstractSocket::UnconnectedState)
         FTCPClient->abort();
     // A port past 16 bits would be a different port once cut down to one.
@@ -157,6 +162,7 @@ void TRemoteClientInterface::Connect()
 
 void TRemoteClientInterface::Disconnect()
 {
+    StopReconnecting();
     FLoggedIn = false;
     FHeartBeatTimer->stop();
     FHeartBeatCounter = 0;
@@ -186,12 +192,19 @@ void TRemoteClientInterface::Send(const QString& Command)
         qWarning("Remote control client: a line of %lld characters not sent", qlonglong(Command.size()));
         return;
     }
-    if (FTCPClient->write(RemoteLine::Encode(Command)) < 0)
+    if (FTCPClient->write(RemoteLine::Encode(Command)) < 0) {
         Disconnect();
+        return;
+    }
+    // Into the kernel at once: the line leaves now, and its acknowledgement tells that the
+    // path is alive.
+    FTCPClient->flush();
 }
 
 void TRemoteClientInterface::DoSocketConnected()
 {
+    RemoteLink::PrepareLinkSocket(FTCPClient);
+    FWatch.Start(FTCPClient);
     FConnected = true;
     Fire(OnConnection, conConnected, QStringLiteral("connected"));
     Fire(OnRCMConnected, true);
@@ -220,11 +233,17 @@ void TRemoteClientInterface::DoSocketError()
     QString text = FTCPClient->errorString().trimmed();
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // While getting a lost link back a failed attempt is no news: the next one follows.
+    if (FReconnecting) {
+        Fire(OnConnection, conConnecting, QStringLiteral("reconnecting... (") + text + QLatin1Char(')'));
+        return;
+    }
     Fire(OnConnection, conNoRespone, text);
 }
 
 void TRemoteClientInterface::DoReadyRead()
 {
+    FWatch.NoteReceived();
     FReader.Append(FTCPClient->readAll());
     QString line;
     for (;;) {
@@ -256,6 +275,7 @@ void TRemoteClientInterface::HandleLine(const QString& line)
             Send(RemoteLine::MG + RemoteLine::PasswordAnswer + FPassword);
         } else if (text == QLatin1String("Login OK")) {
             FLoggedIn = true;
+            StopReconnecting();
             if (FHeartBeats)
                 StartHeartBeat();
             FRCM.SetLoginTime(Now());
@@ -293,6 +313,13 @@ void TRemoteClientInterface::HandleHeartBeatEcho(const QString& stamp)
 
 void TRemoteClientInterface::DoHeartBeatTimer()
 {
+    if (FConnected && FLoggedIn) {
+        FWatch.Poll();
+        if (FWatch.QuietMs() >= LinkLostMs) {
+            LinkLost();
+            return;
+        }
+    }
     const QString stamp = RemoteLine::HeartbeatStamp(Now());
     FSentStamps.append({stamp, vx::Clock::monotonicMs()});
     if (FSentStamps.size() > MaxSentStamps)
@@ -305,4 +332,54 @@ void TRemoteClientInterface::DoHeartBeatTimer()
         FRCM.SetValue(NoResponse);
         FHeartBeatCounter = 0;
     }
+}
+
+// --- A lost link ----------------------------------------------------------------------------
+
+void TRemoteClientInterface::LinkLost()
+{
+    FLoggedIn = false;
+    FConnected = false;
+    FHeartBeatTimer->stop();
+    FHeartBeatCounter = 0;
+    FRCM.Init();
+    // Whatever waits for the dead connection is stale; the socket's own notice is not wanted.
+    FTCPClient->abort();
+    FReader.Clear();
+    FSentStamps.clear();
+    FReconnecting = true;
+    FReconnectTimer->start();
+    Fire(OnRCM);
+    Fire(OnRCMAverage, FRCM.Avg());
+    Fire(OnConnection, conDisconnected, LinkLostText);
+    Fire(OnRCMConnected, false);
+}
+
+void TRemoteClientInterface::ReconnectAttempt()
+{
+    if (!FReconnecting || FLoggedIn) {
+        StopReconnecting();
+        return;
+    }
+    // An attempt that has not got through by now is abandoned for a fresh one: its SYN or
+    // login may have been lost while the path was away, and TCP would wait longer and longer.
+    if (FTCPClient->state() != QAbstractSocket::UnconnectedState) {
+        const bool wasConnected = FConnected;
+        FConnected = false;
+        FTCPClient->abort();
+        if (wasConnected) {
+            Fire(OnConnection, conDisconnected, LinkLostText);
+            Fire(OnRCMConnected, false);
+        }
+    }
+    FReader.Clear();
+    FSentStamps.clear();
+    FHeartBeatCounter = 0;
+    FTCPClient->connectToHost(FHost, quint16(FPort));
+}
+
+void TRemoteClientInterface::StopReconnecting()
+{
+    FReconnecting = false;
+    FReconnectTimer->stop();
 }

@@ -6,8 +6,17 @@
 //
 // The round trip of a heartbeat is measured on the monotonic clock from the moment its stamp
 // was sent; the stamp on the wire is the local time, as the server echoes it unchanged.
+//
+// Across a real path the link can die without a word.  While logged in a heartbeat leaves
+// every second; when for LinkLostMs nothing has arrived and nothing sent has been acknowledged
+// by the server's TCP, the path is dead and the link counts as lost (a server that is slow
+// to answer but whose TCP acknowledges keeps its link): the component reports conDisconnected with LinkLostText, drops the connection and
+// everything queued for it, and tries again every ReconnectMs with the same login (each
+// attempt that has not logged in by the next one is abandoned), reporting conConnecting with
+// "reconnecting..." and no failure box, until it is logged in again or Disconnect is called.
 
 #include "core/RCTypes.h"
+#include "remote/LinkSocket.h"
 #include "remote/RemoteLine.h"
 
 #include <QDateTime>
@@ -66,6 +75,11 @@ public:
     // Heartbeats without an answer after which the round trip counts as lost.
     static constexpr int MissedHeartBeats = 10;
     static constexpr int32_t NoResponse = 99999;
+    // Nothing received this long while logged in: the link is lost.
+    static constexpr int LinkLostMs = 4000;
+    // Attempts to get back after a lost link, each abandoned when not logged in by the next.
+    static constexpr int ReconnectMs = 2500;
+    static inline const QString LinkLostText = QStringLiteral("link lost: nothing heard from the server; reconnecting");
 
     explicit TRemoteClientInterface(QObject* owner = nullptr);
     ~TRemoteClientInterface() override;
@@ -86,6 +100,8 @@ public:
     void SetHeartBeatInterval(int32_t value);
     bool Connected() const { return FConnected; }
     bool LoggedIn() const { return FLoggedIn; }
+    // The link was lost and the component tries to get it back.
+    bool Reconnecting() const { return FReconnecting; }
     void SetLoggedIn(bool value) { FLoggedIn = value; }
     TRCM& RCM() { return FRCM; }
     const TRCM& RCM() const { return FRCM; }
@@ -115,6 +131,9 @@ private:
     void HandleHeartBeatEcho(const QString& stamp);
     void DoHeartBeatTimer();
     void StartHeartBeat();
+    void LinkLost();
+    void ReconnectAttempt();
+    void StopReconnecting();
 
     QString FHost = QStringLiteral("localhost");
     uint32_t FPort = 0;
@@ -128,6 +147,9 @@ private:
     TRCM FRCM;
     QTcpSocket* FTCPClient;
     vx::Timer* FHeartBeatTimer;
+    vx::Timer* FReconnectTimer;
+    bool FReconnecting = false;
+    RemoteLink::TLinkWatch FWatch;
     RemoteLine::Reader FReader;
     int32_t FHeartBeatCounter = 0;
     // Stamps sent and not yet answered, with the monotonic time they left.

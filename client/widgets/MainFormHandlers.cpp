@@ -28,6 +28,8 @@
 #include "remote/DMAudioClient.h"
 #include "remote/DMClient.h"
 #include "remote/DMServer.h"
+#include "remote/RemoteClientInterface.h"
+#include <utility>
 
 #include <QAction>
 #include <QPainter>
@@ -97,6 +99,7 @@ void TMainForm::Subscribe()
     audio->OnConnectionStatus = [this](TConnectionStatus s, const QString&) { DoAudioConnectionStatus(s); };
     audio->OnNetworkTraffic = [this](const QString& rx, const QString& tx) { DoAudioNetworkTraffic(rx, tx); };
     audio->OnTransmitting = [this](bool v) { DoAudioTransmitting(v); };
+    audio->OnLinkNotice = [this](const QString&) { DoAudioNetworkTraffic(FAudioTrafficText, QString()); };
     // A settings file that cannot be written must not go unnoticed.  When the program is
     // ended from outside nobody is there to answer a message box, which would hold up the
     // close-down: the text goes to the error output instead, also that of a box the end
@@ -149,6 +152,7 @@ void TMainForm::Unsubscribe()
     audio->OnConnectionStatus = nullptr;
     audio->OnNetworkTraffic = nullptr;
     audio->OnTransmitting = nullptr;
+    audio->OnLinkNotice = nullptr;
     FModules->Application()->OnError = nullptr;
     FModules->DVK()->OnMessageFileError = nullptr;
 }
@@ -236,7 +240,8 @@ void TMainForm::DoClientConnection(TConnection Connection, const QString& Msg)
         audio->SetAudioPort(base.AudioPort);
         audio->SetUsername(base.Username);
         audio->SetPassword(base.Password);
-        if (audio->AutoConnect()) {
+        // After a lost link the audio comes back with the control link.
+        if (audio->AutoConnect() || std::exchange(FAudioResume, false)) {
             audio->RAClient()->SetChannelLeft(true);
             // The FT-950 has no sub receiver to hear.
             audio->RAClient()->SetChannelRight(FModules->Radio()->FTCATInterface()->Transceiver() != FT950);
@@ -246,13 +251,18 @@ void TMainForm::DoClientConnection(TConnection Connection, const QString& Msg)
     }
     case conDisconnected: {
         ConnectShape->SetBrushColor(Maroon);
+        const bool lost = client->RemoteClient()->Reconnecting();
+        FAudioResume = lost && (FAudioResume || FModules->AudioClient()->RAClient()->ConnectionStatus() == cConnected);
         TWinKeyer* keyer = FModules->CW()->WinKey();
         keyer->SetStatus(wksClosed);
         // The server's keyer is out of reach as well: it must not stay shown as open.
         keyer->SetRemoteStatus(wksClosed);
         FModules->Radio()->FTCATInterface()->ResetDisplay();
         FModules->AudioClient()->Disconnect();
-        StatusBarPanel1->SetCaption(QString());
+        // A lost link says so where the round trip stood.
+        StatusBarPanel1->SetCaption(lost ? QLatin1Char(' ') + Msg : QString());
+        if (lost)
+            ConnectShape->setToolTip(Msg);
         StatusBarPanel3->SetCaption(QString());
         RTTYPanel->SetConnected(false);
         break;
@@ -299,7 +309,10 @@ void TMainForm::DoAudioConnectionStatus(TConnectionStatus Status)
 
 void TMainForm::DoAudioNetworkTraffic(const QString& Received, const QString&)
 {
-    StatusBarPanel3->SetCaption(QStringLiteral(" RX ") + Received);
+    FAudioTrafficText = Received;
+    // A link too thin for the codec is said beside the rate it carries.
+    const QString notice = FModules->AudioClient()->RAClient()->LinkNotice();
+    StatusBarPanel3->SetCaption(QStringLiteral(" RX ") + Received + (notice.isEmpty() ? QString() : QStringLiteral(" - ") + notice));
 }
 
 void TMainForm::DoAudioTransmitting(bool Active)

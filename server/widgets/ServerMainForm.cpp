@@ -220,6 +220,7 @@ TServerMainForm::~TServerMainForm()
     FModules.CW()->WinKey()->OnWKStatus = nullptr;
     FModules.AudioServer()->RAServer()->OnServerActive = nullptr;
     FModules.AudioServer()->RAServer()->OnException = nullptr;
+    FModules.AudioServer()->RAServer()->OnLinkEvent = nullptr;
     FModules.AudioServer()->RAAudioOut()->OnException = nullptr;
     FModules.RTTY()->OnConnected = nullptr;
     FModules.RTTY()->OnPTT = nullptr;
@@ -394,6 +395,12 @@ void TServerMainForm::HookEvents()
     };
     FModules.AudioServer()->RAServer()->OnException = audioFailed;
     FModules.AudioServer()->RAAudioOut()->OnException = audioFailed;
+    // A transmitter released for a silent link, audio dropped for a thin one, a session that
+    // gave way to its client's new login.
+    FModules.AudioServer()->RAServer()->OnLinkEvent = [this](const QString& text) {
+        if (FModules.Server()->LogFile() && LogFileOpen())
+            WriteLogFile(QStringLiteral("Audio Link"), QString(), text);
+    };
     // So is the sound server going away or stopping to answer, and its coming back, whether or
     // not a device was being opened just then.
     vx::onSoundServerState(this, [this](int state) {

@@ -8,6 +8,10 @@
 
 #include <QCoreApplication>
 #include <QtEndian>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using vxtest::AudioPeer;
@@ -412,17 +416,52 @@ TEST_F(RAServerTest, StoppingWithThreeClientsSendsEachTheNoticeAndEndsWithNoUser
 TEST_F(RAServerTest, AClientThatStopsReadingIsNotHoarded)
 {
     auto reader = LoggedIn();
-    auto sleeper = LoggedIn(Login2);
-    // The sleeper's socket is never read again: its unsent data must stay bounded.
-    sleeper->Socket()->setReadBufferSize(1);
-    const QByteArray block(64 * 1024, 's');
-    for (int i = 0; i < 400; ++i) {
-        server.ServerSocket()->Broadcast(block.constData(), uint32_t(block.size()));
+    // The sleeper logs in and then reads nothing for now (a plain socket with a small receive
+    // buffer): what waits for it must stay a few blocks, and what it gets once it reads again
+    // is the newest audio, never the backlog.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const QByteArray login = RAProtocol::EncodeCommand(Login2);
+    ASSERT_EQ(::write(fd, login.constData(), size_t(login.size())), login.size());
+    ASSERT_TRUE(waitUntil([&] { return server.ServerSocket()->ConnectedUsersCount() == 2; }));
+
+    const int blockBytes = 64 * 1024;
+    auto block = [&](int seq) {
+        QByteArray b(blockBytes, 's');
+        qToBigEndian<qint32>(seq, b.data());
+        return b;
+    };
+    const int count = 400;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray b = block(i);
+        server.ServerSocket()->Broadcast(b.constData(), uint32_t(b.size()));
         if (i % 20 == 0)
             QCoreApplication::processEvents();
     }
     for (const TClientInfo* c : server.ServerSocket()->Clients())
-        EXPECT_LE(c->PeerThread->bytesToWrite(), TRAServerNetwork::MaxPendingBytes + 4 + block.size()) << c->User.toStdString();
+        EXPECT_LE(server.ServerSocket()->PendingBytes(c), 12 * (blockBytes + 4)) << c->User.toStdString();
+
+    auto* socket = new QTcpSocket;
+    ASSERT_TRUE(socket->setSocketDescriptor(fd));
+    AudioPeer sleeper(socket);
+    const QByteArray last = block(count);
+    ASSERT_TRUE(waitUntil([&] {
+        server.ServerSocket()->Broadcast(last.constData(), uint32_t(last.size()));
+        const QList<QByteArray> got = sleeper.AudioBlocks();
+        return !got.isEmpty() && qFromBigEndian<qint32>(got.last().constData()) == count;
+    }, 5000));
+    // The kernel's buffers held some, the sender dropped the rest, oldest first.
+    const QList<QByteArray> got = sleeper.AudioBlocks();
+    EXPECT_LT(got.size(), count / 4);
+    for (qsizetype i = 1; i < got.size(); ++i)
+        EXPECT_LE(qFromBigEndian<qint32>(got[i - 1].constData()), qFromBigEndian<qint32>(got[i].constData())) << i;
 }
 
 TEST_F(RAServerTest, PortAboveTheDynamicRangeIsClamped)

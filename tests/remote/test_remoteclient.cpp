@@ -6,6 +6,9 @@
 #include "tests/remote/LinkDoubles.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using vxtest::waitUntil;
 
@@ -146,11 +149,23 @@ TEST_F(RemoteClientTest, HeartBeatRoundTripAndSilence)
     EXPECT_EQ(client.HeartBeatCounter(), counter);
 
     // Silence: ten unanswered heartbeats after the last answer, then the round trip is lost.
+    // The server's TCP still acknowledges each heartbeat before the next (in real time it has
+    // a second), so the link itself stays: the server is slow, the path alive.
+    auto acknowledged = [&] {
+        ASSERT_FALSE(server->Next().isEmpty());
+        const int on = 1;
+        setsockopt(int(server->Socket()->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    };
+    server->Skip();
     vx::Clock::advance(1000 - spent);
-    for (int i = 0; i < 8; ++i)
+    acknowledged();
+    for (int i = 0; i < 8; ++i) {
         vx::Clock::advance(1000);
+        acknowledged();
+    }
     EXPECT_EQ(client.RCM().Value(), 124);
     vx::Clock::advance(1000);
+    EXPECT_TRUE(client.Connected());
     EXPECT_EQ(client.RCM().Value(), TRemoteClientInterface::NoResponse);
     EXPECT_EQ(client.HeartBeatCounter(), 0);
     const QList<int32_t> samples = client.RCM().Samples();

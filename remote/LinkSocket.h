@@ -1,0 +1,125 @@
+#pragma once
+// What the remote links ask of their TCP sockets across a real internet path.
+//
+// - Low delay: every socket of both links, both programs, sends each write at once (no
+//   Nagle batching), and keeps TCP keepalive with a user time-out, so a path that died for
+//   good ends the connection within about two minutes (PrepareLinkSocket).
+// - Liveness (TLinkWatch): when this end last got data or an acknowledgement from the peer.
+//   A link that carried neither for a while is quiet: a transmitter keyed through it is
+//   released, and a new login of the same user from the same address replaces it.
+// - Bounded delay (TAudioSender): audio waits at the sender, never in the kernel beyond a
+//   budget of what the path actually delivers, and audio older than MaxWaitMs is dropped
+//   whole, oldest first, so the delay stays bounded when the codec's rate exceeds the link and
+//   the control link sharing the path keeps answering.
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <deque>
+
+class QAbstractSocket;
+
+namespace vx {
+class Timer;
+} // namespace vx
+
+namespace RemoteLink {
+
+// TCP keepalive: first probe after KeepIdleS of silence, then every KeepIntervalS; the
+// connection ends after KeepCount unanswered probes, or when sent data stays unacknowledged
+// for UserTimeoutMs.  Both stay well under two minutes.
+constexpr int KeepIdleS = 30;
+constexpr int KeepIntervalS = 10;
+constexpr int KeepCount = 6;
+constexpr int UserTimeoutMs = 90000;
+
+// Low delay, keepalive and the user time-out on a connected (or connecting) socket.
+void PrepareLinkSocket(QAbstractSocket* socket);
+
+// The kernel's view of one connection (Linux TCP_INFO and the send queue).
+struct TLinkInfo {
+    bool Valid = false;
+    uint64_t BytesAcked = 0;    // everything the peer has acknowledged so far
+    uint64_t BytesReceived = 0; // everything received from the peer so far
+    int64_t KernelQueued = 0;   // written to the kernel and not yet acknowledged (sent or not)
+    uint32_t RttUs = 0;         // smoothed round trip
+};
+TLinkInfo LinkInfo(const QAbstractSocket* socket);
+
+// When the peer last showed life: data or an acknowledgement.  Times are vx::Clock's.
+class TLinkWatch {
+public:
+    void Start(const QAbstractSocket* socket);
+    // Data arrived from the peer.
+    void NoteReceived();
+    // Reads the kernel's counters: acknowledgements of what was sent count as life.
+    void Poll();
+    // Milliseconds since the last life sign (after a Poll).
+    int64_t QuietMs() const;
+
+private:
+    const QAbstractSocket* FSocket = nullptr;
+    uint64_t FAcked = 0;
+    int64_t FLastLifeMs = 0;
+};
+
+// The audio sender of one connection.  Blocks (framed messages) are never cut: a block is
+// written whole or dropped whole.  Control frames are never dropped and keep their order with
+// the audio.
+class TAudioSender : public QObject {
+public:
+    // Audio that waited this long at the sender is dropped.
+    static constexpr int MaxWaitMs = 200;
+    // What may wait in the kernel and on the path: this much of what the path delivers ...
+    static constexpr int BudgetMs = 250;
+    // ... never less than this many blocks, so a link always gets going.
+    static constexpr int FloorBlocks = 4;
+    // The path's delivery rate is measured over about this long.
+    static constexpr int RateWindowMs = 1000;
+    // How often a waiting queue is offered to the kernel again.
+    static constexpr int PumpMs = 10;
+
+    explicit TAudioSender(QAbstractSocket* socket, QObject* parent = nullptr);
+
+    // Queues a framed audio block; audio that waited too long is dropped first.
+    void SendAudio(const QByteArray& message);
+    // Queues a framed control frame (never dropped).
+    void SendControl(const QByteArray& message);
+    // Nothing more is sent; what waits is dropped.
+    void Clear();
+    // The connection is being let go: waiting control frames are written (a last notice),
+    // waiting audio is dropped.
+    void FlushControl();
+
+    // Audio blocks dropped since the last call (the traffic report asks once a second).
+    int TakeDropped();
+    // Bytes waiting here, in the socket's buffer and in the kernel.
+    int64_t Pending() const;
+    // The byte budget for the kernel and the path right now.
+    int64_t Budget() const;
+
+private:
+    struct Item {
+        QByteArray Message;
+        int64_t QueuedMs;
+        bool Audio;
+    };
+    void Pump();
+    void DropStale();
+    void Measure();
+
+    QPointer<QAbstractSocket> FSocket;
+    vx::Timer* FPumpTimer;
+    std::deque<Item> FQueue;
+    int64_t FQueuedBytes = 0;
+    int FDropped = 0;
+    int64_t FLastBlockBytes = 0;
+    // Delivery rate from the acknowledged bytes: (time, acked) at the start of the window.
+    int64_t FRateStartMs = -1;
+    uint64_t FRateStartAcked = 0;
+    double FBytesPerSecond = 0;
+};
+
+} // namespace RemoteLink
