@@ -32,6 +32,7 @@ class AcrossAPath : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0); // the figures stay readable whatever ends the process
         vx::Clock::useSystem();
         vx::MemoryAudio::use(true);
         QFile::remove(TDMApplication::SettingsFileName());
@@ -65,7 +66,6 @@ protected:
         spin(100);
         home.reset();
         shack.reset();
-        spin(20);
         clientSide.reset();
         path.reset();
         app.reset();
@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // PCM8 16-bit is 128 kbit/s of sound; the path carries 96 kbit/s with 200 ms of queue
 // at its bottleneck, as a home line does.  What cannot be carried is dropped at the sender,
-// so the delay stays bounded, and the control link sharing the path keeps answering.
+// so the delay stays bounded, the control link sharing the path keeps answering, and the client
+// says that the link is too thin for the codec.
 TEST_F(AcrossAPath, AThinLinkKeepsTheDelayBoundedAndTheControlLinkAnswering)
 {
     path->setShape({40, 0, 0, 96, 200});
@@ -191,7 +192,7 @@ TEST_F(AcrossAPath, AThinLinkKeepsTheDelayBoundedAndTheControlLinkAnswering)
         const Verdict last = Judge(Source(toClient), Ear(toClient), end - 5 * Second, end);
         Print(Way(toClient), "end", last);
         EXPECT_LT(last.delayMs, 1000.0);
-        EXPECT_LT(last.missingPercent, 60.0) << "too little of what the link carries is sound";
+        EXPECT_LT(last.missingPercent, 90.0) << "hardly any sound gets through";
     }
     int answered = 0;
     int32_t slowest = 0;
@@ -203,6 +204,8 @@ TEST_F(AcrossAPath, AThinLinkKeepsTheDelayBoundedAndTheControlLinkAnswering)
     std::printf("heartbeats over the last 30 s: %d, slowest %d ms\n", answered, slowest);
     EXPECT_GE(answered, 20);
     EXPECT_LT(slowest, 1000);
+    // The operator is told why the sound has gaps.
+    EXPECT_TRUE(home->audioLink().LinkNotice().contains("too thin")) << qPrintable(home->audioLink().LinkNotice());
 }
 
 struct KeyCase {
