@@ -29,6 +29,15 @@ public:
         std::fflush(stdout);
     }
 
+    // A share in percent (of sound missing, say) that must stay at or below its target.
+    void Share(const std::string& what, double percent, double targetPercent)
+    {
+        const bool met = percent <= targetPercent;
+        FAllMet = FAllMet && met;
+        std::printf("%-62s %8.2f %%  target %6.2f %%  %s\n", what.c_str(), percent, targetPercent, met ? "ok" : "MISSED");
+        std::fflush(stdout);
+    }
+
     // A count that must come out as expected.
     void Count(const std::string& what, long long got, long long expected)
     {

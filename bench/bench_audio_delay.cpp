@@ -12,6 +12,16 @@
 // Usage: vx_bench_audio_delay [--sessions N] [--buffer MS] [--codec NAME] [--bits 8|16]
 // Exit code 0 when every session meets the target, 1 when one misses, 2 when no sound server
 // with the test null sink runs (scripts/pulse-start.sh starts one).
+//
+// With --path: both ways across the test network path instead (tests/remote/PathRig.h: 80 ms
+// ± 20 ms one way, and --loss PERCENT of the packets lost), VornixServer's and VornixClient's
+// modules in two network namespaces with in-memory sound devices, a counted stream each way
+// for --seconds S (60).  Reported: the share of the sound missing and the delay the link adds
+// beyond the path's own, at the start and at the end.  Targets: at most 2 % missing, less than
+// 150 ms added (300 ms with loss, where a lost packet stalls TCP for about a round trip).
+// Needs root for the namespaces (exit 2 without).
+#include "BenchTargets.h"
+#include "core/DMApplication.h"
 #include "platform/AudioDevice.h"
 #include "platform/VolumeControl.h"
 #include "remote/CallbackForm.h"
@@ -19,9 +29,11 @@
 #include "remote/DMAudioServer.h"
 #include "remote/DMServer.h"
 #include "tests/remote/AudioDoubles.h"
+#include "tests/remote/PathRig.h"
 #include "tests/support/Wait.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -220,12 +232,91 @@ bool Check(const char* what, bool ok)
     return ok;
 }
 
+// Both ways across the test network path; the exit code.
+int AcrossThePath(int seconds, double lossPercent)
+{
+    QTemporaryDir folders;
+    qputenv("XDG_CONFIG_HOME", (folders.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (folders.path() + "/data").toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", folders.path().toLocal8Bit());
+    vx::MemoryAudio::use(true);
+    TDMApplication settings;
+    vxtest::NetPath path;
+    if (!path.ok()) {
+        std::fprintf(stderr, "vx_bench_audio_delay: no test network path (run as root): %s\n", qPrintable(path.error()));
+        return 2;
+    }
+    const vxtest::PathShape shape{80, 20, lossPercent};
+    path.setShape(shape);
+    std::printf("path: %d ms ± %d ms one way, %.1f %% loss; PCM8 16-bit mono, %u ms buffers; %d s of sound\n",
+                shape.delayMs, shape.jitterMs, shape.lossPercent, pathrig::BufferMs, seconds);
+
+    std::unique_ptr<pathrig::Shack> shack;
+    {
+        auto in = path.ServerSide();
+        shack = std::make_unique<pathrig::Shack>();
+    }
+    auto in = path.ClientSide();
+    auto home = std::make_unique<pathrig::Home>(quint16(shack->rig.control.Port()), shack->audioPort);
+    home->control.Connect();
+    home->audio.Connect();
+    TBenchTargets targets;
+    const bool up = vxtest::waitUntil([&] { return home->link().LoggedIn() && vx::MemoryAudio::output(pathrig::ClientSink); }, 15000);
+    if (up) {
+        home->audioLink().SetTransmit(true);
+        pathrig::Streams streams;
+        streams.Start();
+        const int64_t from = vx::waveClockUs() + 3000000; // past the start-up
+        const int64_t to = from + int64_t(seconds) * 1000000;
+        vxtest::spin(int((to - vx::waveClockUs()) / 1000) + 1500);
+        const double limit = lossPercent > 0 ? 300 : 150;
+        for (bool toClient : {true, false}) {
+            const std::string way = toClient ? "radio to client" : "client to radio";
+            const pathrig::StreamSource& source = toClient ? streams.toClient : streams.toServer;
+            const pathrig::StreamEar& ear = toClient ? streams.atClient : streams.atServer;
+            const pathrig::Verdict whole = pathrig::Judge(source, ear, from, to);
+            const pathrig::Verdict start = pathrig::Judge(source, ear, from, from + 5000000);
+            const pathrig::Verdict end = pathrig::Judge(source, ear, to - 5000000, to);
+            std::printf("%s: delay median %.1f ms, 95 %% %.1f ms, worst %.1f ms\n", way.c_str(), whole.delayMs,
+                        whole.delay95Ms, whole.worstDelayMs);
+            targets.Share(way + ": sound missing", whole.missingPercent, 2.0);
+            targets.Times(way + ": delay added at the start (median of 5 s)", {start.delayMs - shape.delayMs}, limit);
+            targets.Times(way + ": delay added at the end (median of 5 s)", {end.delayMs - shape.delayMs}, limit);
+        }
+    } else {
+        targets.Fail("the links did not come up across the path");
+    }
+    home->audio.Disconnect();
+    home->control.Disconnect();
+    shack->rig.audio.Close();
+    shack->rig.control.Close();
+    vxtest::spin(100);
+    home.reset();
+    shack.reset();
+    vx::MemoryAudio::use(false);
+    std::printf("%s\n", targets.AllMet() ? "PASS" : "FAIL");
+    return targets.ExitCode();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (app.arguments().contains("--path")) {
+        int seconds = 60;
+        double loss = 0;
+        const QStringList args = app.arguments();
+        for (qsizetype a = 1; a + 1 < args.size(); ++a) {
+            if (args[a] == "--seconds")
+                seconds = std::max(10, args[a + 1].toInt());
+            else if (args[a] == "--loss")
+                loss = std::clamp(args[a + 1].toDouble(), 0.0, 100.0);
+        }
+        return AcrossThePath(seconds, loss);
+    }
     int sessions = 5;
     int bufferMs = 20;
     TCodec codec = PCM8;
