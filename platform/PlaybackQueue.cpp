@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace vx::audio_detail {
 
@@ -126,8 +127,12 @@ QByteArray PlaybackQueue::take(qsizetype max)
 bool PlaybackQueue::takeBlock(QByteArray& pcm)
 {
     std::lock_guard lock(m_);
-    if (stage_.isEmpty() && !stageNext())
-        return false;
+    if (stage_.isEmpty()) {
+        if (!stageNext())
+            return false;
+        if (limitUs_ > 0)
+            takeExcessLocked(clock_());
+    }
     pcm = stage_;
     stage_.clear();
     stageDueUs_ = 0;
@@ -252,9 +257,14 @@ void PlaybackQueue::arrivedLocked(size_t bytes)
     }
     lateness_.push_back({now, late, late - least});
     pushedBytes_ += bytes;
-    int64_t spread = 0;
+    std::vector<int64_t> above;
+    above.reserve(lateness_.size());
     for (const Lateness& l : lateness_)
-        spread = std::max(spread, l.aboveUs);
+        above.push_back(l.aboveUs);
+    const auto let = ptrdiff_t(above.size() * size_t(jitter::LetLatePerMille) / 1000);
+    const auto at = above.end() - 1 - let;
+    std::nth_element(above.begin(), at, above.end());
+    const int64_t spread = *at;
     spreadUs_ = spread;
     const int64_t measured = std::clamp(spread + jitter::MarginUs, limitUs_, jitter::maxTarget(limitUs_));
     if (measured >= targetUs_)

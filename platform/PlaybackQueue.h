@@ -35,12 +35,18 @@ struct PlaybackRates {
 namespace jitter {
 // How long the lateness of arrivals is remembered.
 constexpr int64_t WindowUs = 8000000;
+// The target covers all but the latest arrivals of the window: this share of them (in
+// thousandths) is let through late.  A rare longest stall (TCP's recovery of a lost packet
+// that was lost again) then costs some sound once, rather than keeping the delay it asked for
+// through the whole window.
+constexpr int64_t LetLatePerMille = 10;
 // Kept beyond the spread measured, for what the window has not seen yet.
 constexpr int64_t MarginUs = 10000;
-// The most the target grows to for jitter (never below the buffer length).
-constexpr int64_t MaxTargetUs = 500000;
+// The most the target grows to for jitter (never below the buffer length): a round trip and
+// a few blocks of a long path, which a lost packet stalls TCP for.
+constexpr int64_t MaxTargetUs = 300000;
 // Once the spread shrinks, the target follows this much a second.
-constexpr int64_t FallPerSecondUs = 50000;
+constexpr int64_t FallPerSecondUs = 100000;
 // Excess is taken away only once it has lasted this long, and only above this much.
 constexpr int64_t ExcessHoldUs = 500000;
 constexpr int64_t ExcessFloorUs = 2000;
@@ -63,8 +69,9 @@ qsizetype cutFrames(QByteArray& pcm, qsizetype frames, const PlaybackRates& rate
 // With a buffer length the queue is a jitter buffer.  Each block's arrival is timed against
 // the sound before it in the stream (its lateness); the spread of lateness over the last few
 // seconds, counted against the earliest arrival before each block, sets the target: the sound
-// kept waiting before a block that comes on time, at least the buffer length, at most half a
-// second (or the buffer length), coming down slowly once the spread shrinks.  After running
+// kept waiting before a block that comes on time, at least the buffer length, at most 300 ms
+// (or the buffer length), coming down slowly once the spread shrinks.  The spread leaves out
+// the latest 1 % of the window's arrivals: those run the queue dry.  After running
 // dry the queue plays again only once the target is reached.  Excess over the target that
 // lasts is taken from each block as it is staged, an eighth or a quarter of it, with a
 // crossfade; only what waits beyond the hard bound is dropped at once.
@@ -94,7 +101,8 @@ public:
     // fills up again after running dry, and lasting excess taken from each block as it comes.
     QByteArray take(qsizetype max);
 
-    // One whole block, converted (or what a trim left of the oldest), whatever the time.
+    // One whole block, converted (or what a trim left of the oldest), whatever the time; with
+    // a buffer length, lasting excess taken from it as take() does.
     bool takeBlock(QByteArray& pcm);
 
     // Keyed sound: a block with a due time that would start later than this after it is

@@ -53,6 +53,7 @@ TLinkInfo LinkInfo(const QAbstractSocket* socket)
     info.BytesReceived = ti.tcpi_bytes_received;
     info.KernelQueued = queued;
     info.RttUs = ti.tcpi_rtt;
+    info.MinRttUs = ti.tcpi_min_rtt;
     return info;
 }
 
@@ -96,6 +97,20 @@ TAudioSender::TAudioSender(QAbstractSocket* socket, QObject* parent)
 
 void TAudioSender::SendAudio(const QByteArray& message)
 {
+    const int64_t now = vx::Clock::monotonicMs();
+    if (FLastOfferMs >= 0 && now - FLastOfferMs > RateWindowMs)
+        FFirstOfferMs = -1;
+    if (FFirstOfferMs < 0) {
+        // Audio starts (again): what was acknowledged before says nothing of the path.
+        FFirstOfferMs = now;
+        FOfferedBytes = 0;
+        FMeasured = false;
+        FRateStartMs = -1;
+    } else {
+        FOfferedBytes += FLastBlockBytes;
+    }
+    FLastOfferMs = now;
+    FWindowOffered += message.size();
     FLastBlockBytes = message.size();
     FQueue.push_back({message, vx::Clock::monotonicMs(), true});
     FQueuedBytes += message.size();
@@ -139,10 +154,18 @@ int64_t TAudioSender::Pending() const
 int64_t TAudioSender::Budget() const
 {
     const int64_t floor = FloorBlocks * std::max<int64_t>(FLastBlockBytes, 1);
-    // Enough for a round trip of what the path delivers (so the rate can still grow) and the
-    // budget on top.
-    const double rtt = FSocket ? LinkInfo(FSocket).RttUs / 1e6 : 0.0;
-    const auto byRate = int64_t(FBytesPerSecond * (BudgetMs / 1000.0 + rtt));
+    // The path's own round trip, not the smoothed one: that grows with the queue this audio
+    // builds at a bottleneck, and a budget from it would let the queue grow without end.
+    const TLinkInfo info = LinkInfo(FSocket);
+    const double rtt = (info.MinRttUs > 0 ? info.MinRttUs : info.RttUs) / 1e6;
+    double rate = FBytesPerSecond;
+    if (!FMeasured) {
+        // Not measured yet: a budget of the floor alone would leave a long path window-limited
+        // at the start, its audio clumped and dropped.
+        if (FLastOfferMs > FFirstOfferMs)
+            rate = double(FOfferedBytes) * 1000.0 / double(FLastOfferMs - FFirstOfferMs);
+    }
+    const auto byRate = int64_t(rate * (rtt + QueueMs / 1000.0));
     return std::max(floor, byRate);
 }
 
@@ -155,14 +178,23 @@ void TAudioSender::Measure()
     if (FRateStartMs < 0 || info.BytesAcked < FRateStartAcked) {
         FRateStartMs = now;
         FRateStartAcked = info.BytesAcked;
+        FWindowOffered = 0;
+        FLimited = false;
         return;
     }
     const int64_t elapsed = now - FRateStartMs;
     if (elapsed < RateWindowMs)
         return;
     FBytesPerSecond = double(info.BytesAcked - FRateStartAcked) * 1000.0 / double(elapsed);
+    // Unless the budget held audio back, the path carried all it was given: it may carry
+    // more than it was asked to (a stall in the window, the window's first round trip).
+    if (!FLimited)
+        FBytesPerSecond = std::max(FBytesPerSecond, double(FWindowOffered) * 1000.0 / double(elapsed));
+    FMeasured = true;
     FRateStartMs = now;
     FRateStartAcked = info.BytesAcked;
+    FWindowOffered = 0;
+    FLimited = false;
 }
 
 void TAudioSender::DropStale()
@@ -179,6 +211,7 @@ void TAudioSender::DropStale()
             audioBytes -= it->Message.size();
             FQueuedBytes -= it->Message.size();
             ++FDropped;
+            FLimited = true;
             it = FQueue.erase(it);
         } else {
             ++it;
@@ -200,8 +233,10 @@ void TAudioSender::Pump()
         const int64_t inKernel = FSocket->bytesToWrite() + LinkInfo(FSocket).KernelQueued;
         // A control frame is small and must arrive: it never waits for room.  The first block
         // on an empty link always goes.
-        if (front.Audio && inKernel > 0 && inKernel + front.Message.size() > budget)
+        if (front.Audio && inKernel > 0 && inKernel + front.Message.size() > budget) {
+            FLimited = true;
             break;
+        }
         FSocket->write(front.Message);
         FQueuedBytes -= front.Message.size();
         FQueue.pop_front();

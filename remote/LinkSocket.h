@@ -45,6 +45,7 @@ struct TLinkInfo {
     uint64_t BytesReceived = 0; // everything received from the peer so far
     int64_t KernelQueued = 0;   // written to the kernel and not yet acknowledged (sent or not)
     uint32_t RttUs = 0;         // smoothed round trip
+    uint32_t MinRttUs = 0;      // the least round trip seen lately: the path's own, no queue
 };
 TLinkInfo LinkInfo(const QAbstractSocket* socket);
 
@@ -72,8 +73,12 @@ class TAudioSender : public QObject {
 public:
     // Audio that waited this long at the sender is dropped.
     static constexpr int MaxWaitMs = 200;
-    // What may wait in the kernel and on the path: this much of what the path delivers ...
-    static constexpr int BudgetMs = 250;
+    // What may wait in the kernel and on the path: the path's own round trip (its least) of
+    // what the path delivers, and this much more.  A thin link's bottleneck queue then holds
+    // about this much (not what the audio itself adds to the round trip, which would feed
+    // itself), and the rate can still grow by this much over a round trip when the link
+    // improves ...
+    static constexpr int QueueMs = 100;
     // ... never less than this many blocks, so a link always gets going.
     static constexpr int FloorBlocks = 4;
     // The path's delivery rate is measured over about this long.
@@ -120,6 +125,16 @@ private:
     int64_t FRateStartMs = -1;
     uint64_t FRateStartAcked = 0;
     double FBytesPerSecond = 0;
+    bool FMeasured = false;
+    int64_t FWindowOffered = 0; // audio offered in the window
+    bool FLimited = false;      // the budget held audio back in the window
+    // Until a window with audio flowing is measured (at the start, and after a pause such as
+    // a transmission's end, when the rate acknowledged says nothing of the path), the path is
+    // taken to carry what is offered: the audio before the newest block, over the time from
+    // the first block to the newest.
+    int64_t FFirstOfferMs = -1;
+    int64_t FLastOfferMs = -1;
+    int64_t FOfferedBytes = 0;
 };
 
 } // namespace RemoteLink
