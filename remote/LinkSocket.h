@@ -78,7 +78,7 @@ public:
     // about this much (not what the audio itself adds to the round trip, which would feed
     // itself), and the rate can still grow by this much over a round trip when the link
     // improves ...
-    static constexpr int QueueMs = 100;
+    static constexpr int QueueMs = 150;
     // ... never less than this many blocks, so a link always gets going.
     static constexpr int FloorBlocks = 4;
     // The path's delivery rate is measured over about this long.

@@ -80,8 +80,9 @@ struct Outcome {
     int64_t mostTargetUs = 0;
 };
 
-// Plays the arrivals through a queue with that buffer length.
-Outcome play(const Arrivals& arrivals, int64_t bufferUs)
+// Plays the arrivals through a queue with that buffer length: 10 ms every 10 ms as a sound
+// card pulls, or (wholeBlocks) a whole block every 20 ms as the in-memory player gives them.
+Outcome play(const Arrivals& arrivals, int64_t bufferUs, bool wholeBlocks = false)
 {
     int64_t now = 0;
     PlaybackQueue q(false, nullptr, Pcm8, bufferUs, [&now] { return now; });
@@ -92,7 +93,7 @@ Outcome play(const Arrivals& arrivals, int64_t bufferUs)
     }
     Outcome run;
     size_t next = 0;
-    int64_t pushedUs = 0, lastCut = 0, started = -1, heard = 0, expected = 0;
+    int64_t pushedUs = 0, lastCut = 0, started = -1, heard = 0, expected = 0, cardUs = 0;
     int64_t startSum = 0, startCount = 0, endSum = 0, endCount = 0;
     const int64_t end = arrivals.back();
     for (now = 0; now <= end; now += 10 * Ms) {
@@ -100,7 +101,18 @@ Outcome play(const Arrivals& arrivals, int64_t bufferUs)
             q.push(&blocks[next++]);
             pushedUs += BlockUs;
         }
-        const QByteArray got = q.take(Rate / 100);
+        QByteArray got;
+        if (!wholeBlocks) {
+            got = q.take(Rate / 100);
+        } else {
+            // A block whenever what the player was given runs out, silence when there is none.
+            QByteArray block;
+            cardUs = std::max(cardUs, now);
+            while (cardUs < now + 10 * Ms && q.takeBlock(block)) {
+                got += block;
+                cardUs += int64_t(block.size()) * 1000000 / Rate;
+            }
+        }
         if (started < 0 && !got.isEmpty())
             started = now;
         if (started >= 0) {
@@ -113,7 +125,7 @@ Outcome play(const Arrivals& arrivals, int64_t bufferUs)
         run.droppedUs = d.droppedUs;
         run.mostTargetUs = std::max(run.mostTargetUs, d.targetUs);
         // Where the next sound to come plays, against when it was sent plus the path.
-        const int64_t added = now + d.waitingUs - pushedUs - PathUs;
+        const int64_t added = std::max(now, cardUs) + d.waitingUs - pushedUs - PathUs;
         if (now >= PathUs + 1000 * Ms && now < PathUs + 2000 * Ms) {
             startSum += added;
             ++startCount;
@@ -149,7 +161,7 @@ TEST(JitterBuffer, ArrivalPatterns)
     const Case cases[] = {
         {"steady", steady(30), 0.001, 40 * Ms, 40 * Ms},
         {"80 ± 20 ms with clumps", jittered(60, 1), 0.01, 100 * Ms, 100 * Ms},
-        {"stalls of 200 to 600 ms", stalled(jittered(60, 2), 3), 0.06, 300 * Ms, 700 * Ms},
+        {"stalls of 200 to 600 ms", stalled(jittered(60, 2), 3), 0.06, 300 * Ms, 320 * Ms},
         {"a burst at the start", burst, 0.001, 320 * Ms, 40 * Ms},
         {"jitter that calms down", calming, 0.06, 700 * Ms, 40 * Ms},
     };
@@ -169,6 +181,19 @@ TEST(JitterBuffer, ArrivalPatterns)
         EXPECT_LE(r.mostCutPerTakeUs, BlockUs / 4);
         EXPECT_EQ(r.droppedUs, 0);
     }
+}
+
+// The in-memory player hands out whole blocks whenever asked, and like a sound card's pull it
+// takes lasting excess away: a backlog at the start does not stay as delay.
+TEST(JitterBuffer, WholeBlocksLoseLastingExcessToo)
+{
+    Arrivals burst = steady(30);
+    for (size_t i = 0; i < 15; ++i)
+        burst[i] = nominal(14);
+    const Outcome r = play(burst, 20 * Ms, true);
+    EXPECT_LE(r.missing, 0.02);
+    EXPECT_LE(r.addedAtEndUs, 40 * Ms);
+    EXPECT_LE(r.mostCutPerTakeUs, BlockUs / 4);
 }
 
 // A backlog after an outage: beyond the hard bound the oldest goes at once, the rest a little
