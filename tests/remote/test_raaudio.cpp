@@ -230,11 +230,12 @@ TEST_F(RAAudioTest, PlaybackKeepsABurstUpToTheHardBound)
         int keptBytes; // of PCM played
     };
     // PCM8 8-bit mono is 8 bytes a millisecond; a GSM block is 65 bytes for 40 ms, 640 of PCM.
-    // With a 20 ms buffer the hard bound is a second before the newest block.
+    // With a 20 ms buffer the hard bound (600 ms) is kept before the newest block.
+    const int boundMs = int(vx::WaveOut::hardBoundUs(20) / 1000);
     const Case cases[] = {
-        {"a burst within the bound plays whole", PCM8, 80, 60, 60 * 80},
-        {"beyond it the oldest go, in whole samples", PCM8, 120, 100, 8000 + 120},
-        {"GSM blocks count by their duration", GSM610_8, 65, 30, 26 * 640},
+        {"a burst within the bound plays whole", PCM8, 80, boundMs / 10, boundMs / 10 * 80},
+        {"beyond it the oldest go, in whole samples", PCM8, 120, 100, boundMs * 8 + 120},
+        {"GSM blocks count by their duration", GSM610_8, 65, 30, (boundMs / 40 + 1) * 640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
