@@ -421,6 +421,13 @@ void TRAClient::Disconnect()
     TrafficReport();
 }
 
+void TRAClient::Suspend()
+{
+    const bool resume = (FTransmit || FTransmitResume) && !FUsePTT;
+    Disconnect();
+    FTransmitResume = resume;
+}
+
 void TRAClient::DoConnectCommand(QObject* Sender, QString& ConnectCommand)
 {
     const QString login = LoginText();
@@ -439,6 +446,8 @@ void TRAClient::DoCodecReply(const QString& Command, bool& ValidLogin, QString& 
         FAudioOutput->Open();
     }
     Fire(OnCodecChange);
+    if (std::exchange(FTransmitResume, false) && FTransmitEnabled && !FUsePTT)
+        SetTransmit(true);
 }
 
 void TRAClient::DoAudioStream(void* Buffer, uint32_t Size)
@@ -472,8 +481,9 @@ void TRAClient::DoCapture(void* Buffer, uint32_t Size)
 
 void TRAClient::SetTransmit(bool Value)
 {
-    // Whatever is asked now replaces a transmission that waits for the sound server.
+    // Whatever is asked now replaces a transmission that waits for the sound server or the link.
     FMicrophoneWaiting = false;
+    FTransmitResume = false;
     if (Value == FTransmit)
         return;
     bool value = Value;
