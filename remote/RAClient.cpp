@@ -348,6 +348,17 @@ void TRAClient::SetConnectionStatus(TConnectionStatus Value)
 
 void TRAClient::DoNetworkStatus(TConnectionStatus Value, const QString& Text)
 {
+    // A link that ended from the network's side (a dead path, the server's close) leaves
+    // nothing to play or send: the devices close as for Disconnect, so none stays open to
+    // report to owners that may go before a later Disconnect would have closed it.
+    if (Value == cDisconnected) {
+        FOutputAgreed = false;
+        SetTransmit(false);
+        if (FAudioInput)
+            FAudioInput->Close();
+        if (FAudioOutput)
+            FAudioOutput->Close();
+    }
     SetConnectionStatus(Value);
 }
 

@@ -454,6 +454,22 @@ TEST_F(RAClientTest, ABadLengthFromTheServerEndsTheLink)
     EXPECT_TRUE(peer->WaitClosed());
 }
 
+// A link ended from the network's side leaves no device open: nothing is left to report to
+// owners that may go before the module's own Disconnect (which then has nothing to end).
+TEST_F(RAClientTest, ALinkEndedByTheServerClosesTheDevices)
+{
+    auto peer = Connected();
+    client->SetTransmit(true);
+    ASSERT_TRUE(player());
+    ASSERT_TRUE(in.Active());
+    peer.reset();
+    ASSERT_TRUE(waitUntil([&] { return !client->Connected(); }));
+    EXPECT_FALSE(client->Transmit());
+    EXPECT_FALSE(in.Active());
+    EXPECT_FALSE(out.Active());
+    EXPECT_EQ(player(), nullptr);
+}
+
 TEST_F(RAClientTest, ServerShutdownIsShown)
 {
     auto peer = Connected();
