@@ -144,6 +144,7 @@ void TDataModules::Wire()
     FClient->SetRTTY(FRTTY);
     FClient->SetMicroHam(router);
     FClient->SetDX(FDX);
+    FClient->SetAudioClient(FAudioClient);
 
     FServer->SetDM(dm);
     FServer->SetRadio(FRadio);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <utility>
 
 TDMAudioClient* DMAudioClient = nullptr;
 
@@ -137,4 +138,33 @@ void TDMAudioClient::Reconnect()
 {
     Disconnect();
     Connect();
+}
+
+void TDMAudioClient::FollowControlLink(TConnection Connection, bool LinkLost, const TRemoteBaseParameter& Base,
+                                       bool SubReceiver)
+{
+    switch (Connection) {
+    case conConnected:
+        SetHost(Base.Host);
+        SetAudioPort(Base.AudioPort);
+        SetUsername(Base.Username);
+        SetPassword(Base.Password);
+        if (FAutoConnect || std::exchange(FResume, false)) {
+            FRAClient->SetChannelLeft(true);
+            FRAClient->SetChannelRight(SubReceiver);
+            Connect();
+        }
+        break;
+    case conDisconnected:
+        FResume = LinkLost && (FResume || FRAClient->ConnectionStatus() == cConnected);
+        if (FResume) {
+            FRAClient->Suspend();
+        } else {
+            FRAClient->SetTransmit(false); // a transmission waiting for the link is given up
+            Disconnect();
+        }
+        break;
+    default:
+        break;
+    }
 }

@@ -2,10 +2,18 @@
 // The audio client module of the remote-client role: the audio client with its microphone and
 // playback, the connection parameters of the active remote station, the connect actions and
 // the settings.  Connect toggles: while connected it disconnects.
+//
+// The audio link follows the control link (FollowControlLink, called by the client module):
+// once the control link connects, the audio link takes the active station's address and login,
+// and connects when AutoConnect is set or when it was up as the control link was lost; the
+// control link's end ends it.  After a lost link it comes back as a new connection (the server
+// replaces the stale session), so nothing that waited for the old one is played late; a
+// transmission without PTT goes on once the server has agreed the format again.
 
 #include "remote/RAAudio.h"
 #include "remote/RAClient.h"
 #include "remote/RATypes.h"
+#include "core/RCTypes.h"
 
 #include <QObject>
 #include <QString>
@@ -61,6 +69,9 @@ public:
     void ConnectActionExecute() { Connect(); }
     void DisconnectActionExecute() { Disconnect(); }
     void ReconnectActionExecute() { Reconnect(); }
+    // The control link changed; LinkLost: it was lost and is being got back.  SubReceiver:
+    // the radio has a second receiver for the right channel.
+    void FollowControlLink(TConnection Connection, bool LinkLost, const TRemoteBaseParameter& Base, bool SubReceiver);
 
 private:
     TRAClient* FRAClient;
@@ -74,6 +85,7 @@ private:
     bool FTransmitOnMOX = false;
     bool FTransmitOnVOX = false;
     bool FUsePTT = false;
+    bool FResume = false; // up when the control link was lost: back with it
 };
 
 // The program's one audio client module; set while one exists.

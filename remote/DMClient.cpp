@@ -6,6 +6,7 @@
 #include "core/KeyingLinks.h"
 #include "core/MicroHamInterface.h"
 #include "core/cat/FTCATInterface.h"
+#include "remote/DMAudioClient.h"
 #include "remote/RemoteClientInterface.h"
 #include "remote/RemoteLine.h"
 
@@ -330,6 +331,11 @@ void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& 
         }
     } else if (Connection != conConnected && Connection != conDisconnected) {
         text = QStringLiteral("Connection to ") + FHostname + QStringLiteral(" failed:\r\n") + Msg;
+    }
+    if (FAudioClient) {
+        // The FT-950 has no sub receiver to hear.
+        const bool subReceiver = !FRadio || FRadio->FTCATInterface()->Transceiver() != FT950;
+        FAudioClient->FollowControlLink(Connection, FRemoteClient->Reconnecting(), GetActiveRemoteBase(), subReceiver);
     }
     Fire(OnConnection, Connection, text);
 }

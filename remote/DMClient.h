@@ -10,9 +10,11 @@
 #include "core/ApplicationRole.h"
 #include "core/RCTypes.h"
 #include "core/RemoteLinks.h"
+#include "remote/DMAudioClient.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -42,6 +44,9 @@ public:
     void SetRTTY(TRTTYModuleLink* value) { FRTTY = value; }
     void SetMicroHam(TMicroHamInterface* value) { FMicroHam = value; }
     void SetDX(TDXModuleLink* value) { FDX = value; }
+    // The audio link follows this one (TDMAudioClient::FollowControlLink): it is told of every
+    // change of the connection before OnConnection.
+    void SetAudioClient(TDMAudioClient* value) { FAudioClient = value; }
 
     TRemoteClientInterface* RemoteClient() const { return FRemoteClient; }
 
@@ -112,6 +117,7 @@ private:
     TRTTYModuleLink* FRTTY = nullptr;
     TMicroHamInterface* FMicroHam = nullptr;
     TDXModuleLink* FDX = nullptr;
+    QPointer<TDMAudioClient> FAudioClient;
 };
 
 // The program's one client module; set while one exists.

@@ -348,6 +348,17 @@ void TRAClient::SetConnectionStatus(TConnectionStatus Value)
 
 void TRAClient::DoNetworkStatus(TConnectionStatus Value, const QString& Text)
 {
+    // A link that ended from the network's side (a dead path, the server's close) leaves
+    // nothing to play or send: the devices close as for Disconnect, so none stays open to
+    // report to owners that may go before a later Disconnect would have closed it.
+    if (Value == cDisconnected) {
+        FOutputAgreed = false;
+        SetTransmit(false);
+        if (FAudioInput)
+            FAudioInput->Close();
+        if (FAudioOutput)
+            FAudioOutput->Close();
+    }
     SetConnectionStatus(Value);
 }
 
@@ -421,6 +432,13 @@ void TRAClient::Disconnect()
     TrafficReport();
 }
 
+void TRAClient::Suspend()
+{
+    const bool resume = (FTransmit || FTransmitResume) && !FUsePTT;
+    Disconnect();
+    FTransmitResume = resume;
+}
+
 void TRAClient::DoConnectCommand(QObject* Sender, QString& ConnectCommand)
 {
     const QString login = LoginText();
@@ -439,6 +457,8 @@ void TRAClient::DoCodecReply(const QString& Command, bool& ValidLogin, QString& 
         FAudioOutput->Open();
     }
     Fire(OnCodecChange);
+    if (std::exchange(FTransmitResume, false) && FTransmitEnabled && !FUsePTT)
+        SetTransmit(true);
 }
 
 void TRAClient::DoAudioStream(void* Buffer, uint32_t Size)
@@ -472,8 +492,9 @@ void TRAClient::DoCapture(void* Buffer, uint32_t Size)
 
 void TRAClient::SetTransmit(bool Value)
 {
-    // Whatever is asked now replaces a transmission that waits for the sound server.
+    // Whatever is asked now replaces a transmission that waits for the sound server or the link.
     FMicrophoneWaiting = false;
+    FTransmitResume = false;
     if (Value == FTransmit)
         return;
     bool value = Value;

@@ -177,6 +177,10 @@ public:
 
     void Connect();
     void Disconnect();
+    // Disconnects for a lost link that is being got back: a transmission without PTT goes on
+    // once the next connection's format is agreed (the server released a keyed transmitter
+    // when the link died; only the operator keys it again), unless Transmit is set meanwhile.
+    void Suspend();
     // Asks the server for the pending receive format.
     void CodecRequest();
     void EchoTest();
@@ -223,6 +227,8 @@ private:
     QString FDisconnectReason;
     // Transmit was asked for and the microphone waits for the sound server.
     bool FMicrophoneWaiting = false;
+    // A transmission waits for the link to come back (Suspend).
+    bool FTransmitResume = false;
     QString FLinkNotice;
     int FLinkNoticeAge = 0; // traffic reports since the notice was last confirmed
 

@@ -401,8 +401,6 @@ private:
     bool FClosedDown = false; // the close-down has run to its end
     bool FKeyHook = false;
     bool FSubscribed = false;
-    // The audio link was up when the control link was lost: it comes back with it.
-    bool FAudioResume = false;
     // The last traffic text and the audio link's notice beside it.
     QString FAudioTrafficText;
     uint8_t FLastActiveControl = afNone;

@@ -232,33 +232,16 @@ void TMainForm::DoClientConnection(TConnection Connection, const QString& Msg)
     switch (Connection) {
     case conNone: break;
     case conConnecting: ConnectShape->SetBrushColor(Orange); break;
-    case conConnected: {
-        ConnectShape->SetBrushColor(Lime);
-        const TRemoteBaseParameter base = client->GetActiveRemoteBase();
-        TDMAudioClient* audio = FModules->AudioClient();
-        audio->SetHost(base.Host);
-        audio->SetAudioPort(base.AudioPort);
-        audio->SetUsername(base.Username);
-        audio->SetPassword(base.Password);
-        // After a lost link the audio comes back with the control link.
-        if (audio->AutoConnect() || std::exchange(FAudioResume, false)) {
-            audio->RAClient()->SetChannelLeft(true);
-            // The FT-950 has no sub receiver to hear.
-            audio->RAClient()->SetChannelRight(FModules->Radio()->FTCATInterface()->Transceiver() != FT950);
-            audio->Connect();
-        }
-        break;
-    }
+    // The audio link follows the control link by itself (TDMAudioClient::FollowControlLink).
+    case conConnected: ConnectShape->SetBrushColor(Lime); break;
     case conDisconnected: {
         ConnectShape->SetBrushColor(Maroon);
         const bool lost = client->RemoteClient()->Reconnecting();
-        FAudioResume = lost && (FAudioResume || FModules->AudioClient()->RAClient()->ConnectionStatus() == cConnected);
         TWinKeyer* keyer = FModules->CW()->WinKey();
         keyer->SetStatus(wksClosed);
         // The server's keyer is out of reach as well: it must not stay shown as open.
         keyer->SetRemoteStatus(wksClosed);
         FModules->Radio()->FTCATInterface()->ResetDisplay();
-        FModules->AudioClient()->Disconnect();
         // A lost link says so where the round trip stood.
         StatusBarPanel1->SetCaption(lost ? QLatin1Char(' ') + Msg : QString());
         if (lost)

@@ -81,7 +81,7 @@ TEST_F(RemoteAudioRig, MOXAndVOXKeyRemoteAudioOnlyInPhoneWithTheirOption)
 {
     StoreClient(FT2000, false);
     CreateAndStart();
-    Form->DoClientConnection(conConnected, QString());
+    Modules->Client()->DoRemoteClientConnection(conConnected, QString());
     Modules->AudioClient()->Connect();
     ASSERT_TRUE(AcceptAudio());
     TDMAudioClient* audio = Modules->AudioClient();
@@ -126,7 +126,7 @@ TEST_F(RemoteAudioRig, MOXKeyedWhileTheSoundServerDoesNotAnswerSendsOnceItDoes)
 {
     StoreClient(FT2000, false);
     CreateAndStart();
-    Form->DoClientConnection(conConnected, QString());
+    Modules->Client()->DoRemoteClientConnection(conConnected, QString());
     Modules->AudioClient()->Connect();
     ASSERT_TRUE(AcceptAudio());
     Modules->AudioClient()->SetTransmitOnMOX(true);
@@ -165,7 +165,7 @@ TEST_F(RemoteAudioRig, TheRemoteLinkPaintsItsLampAndConnectsTheAudio)
 
     // The FT-950 has one receiver: the right channel is off before the audio connects.
     ASSERT_TRUE(Link()->ChannelRight());
-    Form->DoClientConnection(conConnected, QString());
+    Modules->Client()->DoRemoteClientConnection(conConnected, QString());
     EXPECT_EQ(Form->ConnectShape->BrushColor(), Lime);
     EXPECT_EQ(audio->Host(), "127.0.0.1");
     EXPECT_EQ(audio->Username(), "DL1ABC");
@@ -185,7 +185,7 @@ TEST_F(RemoteAudioRig, TheRemoteLinkPaintsItsLampAndConnectsTheAudio)
     EXPECT_EQ(Form->StatusPanelText(3), " RX 1.2 kB");
     keyer->SetRemoteStatus(wksOpen);
 
-    Form->DoClientConnection(conDisconnected, QString());
+    Modules->Client()->DoRemoteClientConnection(conDisconnected, QString());
     EXPECT_EQ(Form->ConnectShape->BrushColor(), Maroon);
     EXPECT_EQ(Form->StatusPanelText(1), "");
     EXPECT_EQ(Form->StatusPanelText(3), "");
@@ -210,7 +210,7 @@ TEST_F(RemoteAudioRig, OtherModelsHearBothReceivers)
     StoreClient(FT2000, true);
     CreateAndStart();
     Link()->SetChannelRight(false);
-    Form->DoClientConnection(conConnected, QString());
+    Modules->Client()->DoRemoteClientConnection(conConnected, QString());
     EXPECT_TRUE(Link()->ChannelRight());
     ASSERT_TRUE(AcceptAudio());
 }

@@ -294,6 +294,7 @@ struct Home {
         control.SetMessages(&mods.Messages);
         control.SetRTTY(&mods.RTTY);
         control.SetDX(&mods.DX);
+        control.SetAudioClient(&audio);
         radio.SetClient(&control);
         radio.FTCATInterface()->SetTransceiverAutoDetect(true);
         control.SetRemoteBaseParameter(

@@ -454,6 +454,22 @@ TEST_F(RAClientTest, ABadLengthFromTheServerEndsTheLink)
     EXPECT_TRUE(peer->WaitClosed());
 }
 
+// A link ended from the network's side leaves no device open: nothing is left to report to
+// owners that may go before the module's own Disconnect (which then has nothing to end).
+TEST_F(RAClientTest, ALinkEndedByTheServerClosesTheDevices)
+{
+    auto peer = Connected();
+    client->SetTransmit(true);
+    ASSERT_TRUE(player());
+    ASSERT_TRUE(in.Active());
+    peer.reset();
+    ASSERT_TRUE(waitUntil([&] { return !client->Connected(); }));
+    EXPECT_FALSE(client->Transmit());
+    EXPECT_FALSE(in.Active());
+    EXPECT_FALSE(out.Active());
+    EXPECT_EQ(player(), nullptr);
+}
+
 TEST_F(RAClientTest, ServerShutdownIsShown)
 {
     auto peer = Connected();
@@ -524,6 +540,71 @@ TEST_F(DMAudioClientTest, ConnectNeedsEveryParameterAndToggles)
     module->Connect();
     EXPECT_FALSE(module->RAClient()->Connected());
     EXPECT_EQ(module->RAClient()->ConnectionStatus(), cDisconnected);
+}
+
+// The audio link follows the control link: after a loss it comes back with it when it was up,
+// a transmission without PTT going on; one keyed by PTT is not keyed again by itself (the
+// server released it), nor one stopped meanwhile.  After the operator's own disconnect it
+// stays down.
+TEST_F(DMAudioClientTest, FollowsTheControlLinkAcrossALoss)
+{
+    TRAClient* link = module->RAClient();
+    int agreed = 0;
+    link->OnCodecChange = [&] { ++agreed; };
+    const TRemoteBaseParameter base{"Shack", "127.0.0.1", 1, "W1AW", "secret", true, port};
+    // The server's end, logged in and given the format.
+    const auto accept = [&]() -> std::unique_ptr<AudioPeer> {
+        if (!waitUntil([&] { return listener.hasPendingConnections(); }))
+            return nullptr;
+        auto peer = std::make_unique<AudioPeer>(listener.nextPendingConnection());
+        const int before = agreed;
+        if (!peer->WaitBlocks(1) || !waitUntil([&] { return link->Connected(); }))
+            return nullptr;
+        peer->Command(PCM8Reply);
+        if (!waitUntil([&] { return agreed > before; }))
+            return nullptr;
+        return peer;
+    };
+    struct Case {
+        const char* name;
+        bool ptt;
+        bool stoppedMeanwhile;
+        bool resumes;
+    };
+    for (const Case c : {Case{"microphone", false, false, true}, Case{"PTT", true, false, false},
+                         Case{"stopped meanwhile", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        module->SetHost(QString());
+        module->FollowControlLink(conConnected, false, base, true);
+        EXPECT_EQ(module->Host(), "127.0.0.1");
+        vxtest::spin(20);
+        EXPECT_FALSE(listener.hasPendingConnections()) << "connected without AutoConnect";
+        module->Connect();
+        auto first = accept();
+        ASSERT_TRUE(first);
+        module->SetUsePTT(c.ptt);
+        link->SetTransmit(true);
+        ASSERT_TRUE(link->Transmit());
+
+        module->FollowControlLink(conDisconnected, true, base, true);
+        EXPECT_FALSE(link->Connected());
+        EXPECT_FALSE(link->Transmit());
+        if (c.stoppedMeanwhile)
+            link->SetTransmit(false);
+        module->FollowControlLink(conConnected, false, base, true);
+        auto again = accept();
+        ASSERT_TRUE(again) << "the audio link did not come back";
+        vxtest::spin(20);
+        EXPECT_EQ(link->Transmit(), c.resumes);
+        EXPECT_FALSE(again->Controls().contains("REMAUD||P:1||"));
+
+        module->FollowControlLink(conDisconnected, false, base, true);
+        EXPECT_FALSE(link->Connected());
+        module->FollowControlLink(conConnected, false, base, true);
+        vxtest::spin(50);
+        EXPECT_FALSE(listener.hasPendingConnections()) << "came back after the operator's disconnect";
+        module->SetUsePTT(false);
+    }
 }
 
 TEST_F(DMAudioClientTest, SettingsGiveTheMicrophoneTheReceiveFormatInMono)

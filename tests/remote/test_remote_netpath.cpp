@@ -66,6 +66,7 @@ protected:
         spin(100);
         home.reset();
         shack.reset();
+        spin(20);
         clientSide.reset();
         path.reset();
         app.reset();
