@@ -140,7 +140,7 @@ public:
     // Playback buffer for later opens, in milliseconds: the device is a jitter buffer for
     // blocks that come over a network.  A block that comes on time finds at least this much
     // sound waiting before it (the sound server's share included), more as the spread of the
-    // blocks' arrival asks (PlaybackDepth), up to 300 ms or the buffer length.  After
+    // blocks' arrival asks (PlaybackDepth), up to 250 ms or the buffer length.  After
     // running dry it waits until that much is there again.  Lasting excess (a slower sound card,
     // a backlog) is taken away a few milliseconds per block; only beyond twice that bound is the
     // oldest sound dropped at once, its blocks returned through OutDone.  0, the default: no

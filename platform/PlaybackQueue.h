@@ -44,7 +44,7 @@ constexpr int64_t LetLatePerMille = 10;
 constexpr int64_t MarginUs = 10000;
 // The most the target grows to for jitter (never below the buffer length): a round trip and
 // a few blocks of a long path, which a lost packet stalls TCP for.
-constexpr int64_t MaxTargetUs = 300000;
+constexpr int64_t MaxTargetUs = 250000;
 // Once the spread shrinks, the target follows this much a second.
 constexpr int64_t FallPerSecondUs = 100000;
 // Excess is taken away only once it has lasted this long, and only above this much.
@@ -58,7 +58,10 @@ constexpr int64_t DryUs = 2000;
 inline int64_t maxTarget(int64_t bufferUs) { return std::max(bufferUs, MaxTargetUs); }
 // Beyond this much waiting the oldest is dropped at once; a block later than this against the
 // earliest begins a new stream (the sender paused or was cut off), it is not jitter.
-inline int64_t hardBound(int64_t bufferUs) { return 2 * maxTarget(bufferUs); }
+// Kept above the target's cap, so the one stall of a lost retransmission the target gave up
+// on plays late once rather than being cut.
+constexpr int64_t HardBoundFloorUs = 600000;
+inline int64_t hardBound(int64_t bufferUs) { return std::max(2 * bufferUs, HardBoundFloorUs); }
 } // namespace jitter
 
 // Takes frames away from the start of pcm, the sound before and after them overlapped across
@@ -69,7 +72,7 @@ qsizetype cutFrames(QByteArray& pcm, qsizetype frames, const PlaybackRates& rate
 // With a buffer length the queue is a jitter buffer.  Each block's arrival is timed against
 // the sound before it in the stream (its lateness); the spread of lateness over the last few
 // seconds, counted against the earliest arrival before each block, sets the target: the sound
-// kept waiting before a block that comes on time, at least the buffer length, at most 300 ms
+// kept waiting before a block that comes on time, at least the buffer length, at most 250 ms
 // (or the buffer length), coming down slowly once the spread shrinks.  The spread leaves out
 // the latest 1 % of the window's arrivals: those run the queue dry.  After running
 // dry the queue plays again only once the target is reached.  Excess over the target that

@@ -161,7 +161,8 @@ TEST(JitterBuffer, ArrivalPatterns)
     const Case cases[] = {
         {"steady", steady(30), 0.001, 40 * Ms, 40 * Ms},
         {"80 ± 20 ms with clumps", jittered(60, 1), 0.01, 100 * Ms, 100 * Ms},
-        {"stalls of 200 to 600 ms", stalled(jittered(60, 2), 3), 0.06, 300 * Ms, 320 * Ms},
+        // Stalls past the target's cap, every second or two, cost what they exceed it by.
+        {"stalls of 200 to 600 ms", stalled(jittered(60, 2), 3), 0.08, 300 * Ms, 320 * Ms},
         {"a burst at the start", burst, 0.001, 320 * Ms, 40 * Ms},
         {"jitter that calms down", calming, 0.06, 700 * Ms, 40 * Ms},
     };

@@ -163,7 +163,9 @@ TEST_P(SoundAcrossAPath, ArrivesWholeBothWaysWithItsDelayBoundedAndSteady)
         EXPECT_LE(whole.missingPercent, 2.0);
         EXPECT_LT(start.delayMs - c.shape.delayMs, c.addedDelayMs);
         EXPECT_LT(end.delayMs - c.shape.delayMs, c.addedDelayMs);
-        EXPECT_LT(std::abs(end.delayMs - start.delayMs), 100.0) << "the delay drifted";
+        // The buffer may grow early on as it learns the path's stalls; after that the delay
+        // must not creep up.
+        EXPECT_LT(end.delayMs - whole.delayMs, 100.0) << "the delay crept up";
         EXPECT_EQ(Source(toClient).LostAtSource(), 0) << "the capture device had no buffer for the sound";
     }
 }
