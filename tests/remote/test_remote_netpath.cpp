@@ -138,12 +138,21 @@ class SoundAcrossAPath : public AcrossAPath, public ::testing::WithParamInterfac
 
 } // namespace
 
+// Sound judged by its delay in milliseconds is the program's timing, not the sanitizer's: the
+// sanitizer tree runs the keying and outage cases, which guard the teardown of a dead link.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_SKIP_TIMED_SOUND() GTEST_SKIP() << "delay figures are not judged under the sanitizer"
+#else
+#define VX_SKIP_TIMED_SOUND() (void)0
+#endif
+
 // In-memory devices lose nothing of their own, so the share missing is what the link loses
 // beyond a run without a path: at most 2 % of it.  The delay is judged where it starts and
 // where it ends: a lost packet stalls TCP for about a round trip, which playback must cover,
 // and the delay must not creep up.
 TEST_P(SoundAcrossAPath, ArrivesWholeBothWaysWithItsDelayBoundedAndSteady)
 {
+    VX_SKIP_TIMED_SOUND();
     const PathCase c = GetParam();
     path->setShape(c.shape);
     Connect(true);
@@ -182,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 // says that the link is too thin for the codec.
 TEST_F(AcrossAPath, AThinLinkKeepsTheDelayBoundedAndTheControlLinkAnswering)
 {
+    VX_SKIP_TIMED_SOUND();
     path->setShape({40, 0, 0, 96, 200});
     Connect(true);
     NoteHeartbeats();
