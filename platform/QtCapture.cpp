@@ -121,8 +121,15 @@ private:
     {
         if (!running_)
             return;
-        QIODevice* io = recovery_.startAgain(source_, device_, [this] { restart(); });
-        if (!io)
+        QIODevice* io = nullptr;
+        const bool started = recovery_.startAgain(device_, [this, &io] {
+            io = source_->start();
+            if (io && source_->state() != QAudio::StoppedState)
+                return true;
+            fromQtError(source_->error()); // notes that Qt has no connection, when that is why
+            return false;
+        }, [this] { restart(); });
+        if (!started)
             return;
         io_ = io;
         listen();
