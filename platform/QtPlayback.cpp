@@ -31,7 +31,7 @@ constexpr qint64 DryMarginUs = 5000;
 // A sound server that has asked for nothing for this long (and longer than a few of its
 // buffers) while it answers has left the stream stuck: PipeWire's PulseAudio service may never
 // ask again for a stream that once ran dry.  The stream goes on in a new sink.
-constexpr qint64 StuckMs = 250;
+constexpr qint64 StuckMs = 500;
 
 // 8-bit sound goes to the sound server as 16-bit: a stream that runs dry on a busy machine is
 // filled there with zero bytes (PipeWire), which are silence in 16 bits but full scale in 8, a

@@ -160,7 +160,18 @@ INSTANTIATE_TEST_SUITE_P(Formats, PulseRoundTrip,
 // nothing at full scale at the stream's start or in a pause.  (PipeWire's PulseAudio service
 // once left such a stream silent after its first pause, and filled an 8-bit one's pauses with
 // full scale.)  Judged at the sink's monitor, in 50 ms windows.
-class PlaybackAfterPauses : public ::testing::TestWithParam<RoundTrip> {
+struct PauseCase {
+    TCodec codec;
+    uint8_t bits;
+    int holdMs; // the audio thread held up this long in each pause: the stream runs dry
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os)
+{
+    *os << CodecToString(c.codec).toStdString() << ' ' << int(c.bits) << " bit, held " << c.holdMs << " ms";
+}
+
+class PlaybackAfterPauses : public ::testing::TestWithParam<PauseCase> {
 };
 
 TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
@@ -170,7 +181,7 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
 
-    const RoundTrip p = GetParam();
+    const PauseCase p = GetParam();
     TCallbackForm router;
     TRAAudio in, out;
     in.SetAudioComponent(actWaveIn);
@@ -200,7 +211,10 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     const bool eightBit = p.bits == 8 && !IsGSMCodec(p.codec);
     vx::GsmEncoder enc; // one for the stream, as its frames carry state
     for (int b = 0; b < Bursts; ++b) {
-        vxtest::spin(1500);
+        vxtest::spin(500);
+        if (p.holdMs > 0)
+            vx::holdAudioThread(p.holdMs);
+        vxtest::spin(1000);
         QByteArray pcm;
         for (double v : vxtest::sine(700, rate, int(rate * BurstMs / 1000), Amplitude)) {
             const int16_t s = int16_t(std::lround(v));
@@ -259,9 +273,11 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlaybackAfterPauses,
-                         ::testing::Values(RoundTrip{PCM8, 8}, RoundTrip{PCM8, 16}, RoundTrip{GSM610_8, 8}),
+                         ::testing::Values(PauseCase{PCM8, 8, 0}, PauseCase{PCM8, 16, 0}, PauseCase{GSM610_8, 8, 0},
+                                           PauseCase{PCM8, 8, 300}, PauseCase{PCM8, 16, 300}),
                          [](const auto& info) {
-                             return CodecToString(info.param.codec).toStdString() + "_" + std::to_string(info.param.bits) + "bit";
+                             return CodecToString(info.param.codec).toStdString() + "_" + std::to_string(info.param.bits) + "bit"
+                                 + (info.param.holdMs > 0 ? "_RunDry" : "");
                          });
 
 TEST(PulseDevices, MissingDeviceIsReported)
