@@ -208,12 +208,15 @@ private:
         return writeToSink(QByteArray(room, char(0))) > 0;
     }
 
-    // The sound server has asked for nothing for longer than a stuck stream may (StuckMs) while
-    // it answers.  A server that does not answer asks for nothing either: that stream waits
-    // for it.
+    // The sound server has asked for nothing for longer than a stuck stream may (StuckMs), also
+    // after all that was written should have played, seen by this thread throughout (a stream kept full asks for nothing while this thread is
+    // held up, and asks again once it runs), while it answers.  A server that does not answer
+    // asks for nothing either: that stream waits for it.
     bool streamStuck()
     {
-        if (sink_->bytesFree() > 0) {
+        const bool seenThroughout = lastPump_.isValid() && lastPump_.elapsed() <= 10 * PumpIntervalMs;
+        lastPump_.start();
+        if (sink_->bytesFree() > 0 || !seenThroughout) {
             noRoomSince_.invalidate();
             return false;
         }
@@ -221,9 +224,11 @@ private:
             noRoomSince_.start();
             return false;
         }
-        if (noRoomSince_.elapsed() < stuckAfterMs_)
+        // A keyed block goes whole beyond the room asked for: the sink asks for nothing until
+        // that has played.
+        if (noRoomSince_.elapsed() < stuckAfterMs_ || nowUs() < writtenUntilUs_ + stuckAfterMs_ * 1000)
             return false;
-        noRoomSince_.start();
+        noRoomSince_.invalidate();
         return audioThread().gate() == WaveResult::Ok;
     }
 
@@ -334,6 +339,7 @@ private:
     QElapsedTimer sincePump_;
     qint64 dryAfterMs_ = 0;
     QElapsedTimer noRoomSince_;
+    QElapsedTimer lastPump_;
     qint64 stuckAfterMs_ = StuckMs;
     bool quiet_ = true; // silence was the last thing written
     QElapsedTimer clock_;
