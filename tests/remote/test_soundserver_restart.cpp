@@ -265,7 +265,12 @@ protected:
         Run(30000, &peer, [&] {
             return vxtest::ToneAmplitude(vxtest::SamplesOfPCM16(monitor.captured), ClientTone, 8000) > Heard;
         });
-        // The first moments of a stream fed in real time may run short, as at any start.
+        // 300 ms sent ahead, as a client that spoke before the stream was ready leaves it: a
+        // hiccup of this thread's sending in real time on a busy machine is no gap of the
+        // restarted stream's.  The first moments of a stream fed in real time may run short,
+        // as at any start.
+        for (int i = 0; i < 15; ++i, sentMs += 20)
+            peer.Audio(vxtest::ToneOfPCM8(ClientTone, 20, int(sentMs * 8)));
         Run(1500, &peer);
         const qsizetype from = monitor.captured.size();
         Run(2000, &peer);
