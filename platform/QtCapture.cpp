@@ -123,6 +123,13 @@ private:
             return;
         QIODevice* io = nullptr;
         const bool started = recovery_.startAgain(device_, [this, &io] {
+            // A new source, as playback takes a new sink: a stream started again on the same
+            // one works on worse with each restart.
+            QAudioSource* old = std::exchange(source_, nullptr);
+            QObject::disconnect(old, nullptr, this, nullptr);
+            old->stop();
+            old->deleteLater(); // its destructor runs the event loop
+            create(device_);
             io = source_->start();
             if (io && source_->state() != QAudio::StoppedState)
                 return true;
