@@ -19,5 +19,12 @@ if ! XDG_RUNTIME_DIR=$runtime pactl info 2>/dev/null | grep -q PipeWire; then
   exit 1
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
+# Left out here, each for a reason of PipeWire's own, until the test says what holds there too:
+# - stopping the sound server (SIGSTOP) stops only pipewire-pulse, while PipeWire plays on what
+#   it holds, so the sidetone's stalls of the server are another fault there;
+# - the program volume test reads pulseaudio's own listing of a stream's properties;
+# - with the server killed, the restart test's heartbeat count waits on PipeWire's longer start
+#   on the thread that carries the heartbeat.
+skip='SidetoneKeepsTime.*/SoundServer|AudioVolumeTest.ProgramVolumeFollowsItsStreams|SoundServerRestart.*/Killed'
 XDG_RUNTIME_DIR=$runtime VX_SOUND_SERVER=pipewire \
-  ctest --test-dir build -L '^sound$' --output-on-failure -j "$jobs" "$@"
+  ctest --test-dir build -L '^sound$' -E "$skip" --output-on-failure -j "$jobs" "$@"
