@@ -209,9 +209,10 @@ private:
     }
 
     // The sound server has asked for nothing for longer than a stuck stream may (StuckMs), also
-    // after all that was written should have played, seen by this thread throughout (a stream kept full asks for nothing while this thread is
-    // held up, and asks again once it runs), while it answers.  A server that does not answer
-    // asks for nothing either: that stream waits for it.
+    // after all that was written should have played, seen by this thread throughout (a stream
+    // kept full asks for nothing while this thread is held up, and asks again once it runs),
+    // while it answers.  A server that does not answer asks for nothing either: that stream
+    // waits for it.
     bool streamStuck()
     {
         const bool seenThroughout = lastPump_.isValid() && lastPump_.elapsed() <= 10 * PumpIntervalMs;
@@ -310,6 +311,8 @@ private:
         if (!sink_)
             return;
         io_ = nullptr;
+        // Its stop is no failure of the stream this worker goes on with.
+        QObject::disconnect(sink_, nullptr, this, nullptr);
         sink_->stop();
         QAudioSink* retired = std::exchange(sink_, nullptr);
         retired->setParent(audioThread().context);
