@@ -27,6 +27,10 @@ unset PULSE_SERVER
 export PIPEWIRE_RUNTIME_DIR=$runtime
 export XDG_STATE_HOME=$runtime/state XDG_CONFIG_HOME=$runtime/config
 mkdir -p "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
+if pactl info >/dev/null 2>&1; then
+  echo "pipewire-start: a sound server already answers in $runtime; none started" >&2
+  exit 0
+fi
 # The session (and with it the D-Bus daemon) lives as long as the three do; a new session, so no
 # terminal signal of the caller reaches it.
 setsid dbus-run-session -- "$here/pipewire-session.sh" "$runtime" >"$runtime/pipewire.log" 2>&1 < /dev/null &
