@@ -16,6 +16,9 @@ trap vx_test_env_cleanup EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The sound tests once more on PipeWire (a private one, started and ended by the script).
+./scripts/test-pipewire.sh
+
 # The logbook's writer and loader threads once more under ThreadSanitizer.
 ./scripts/test-tsan.sh
 

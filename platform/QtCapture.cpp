@@ -121,8 +121,22 @@ private:
     {
         if (!running_)
             return;
-        QIODevice* io = recovery_.startAgain(source_, device_, [this] { restart(); });
-        if (!io)
+        QIODevice* io = nullptr;
+        const bool started = recovery_.startAgain(device_, [this, &io] {
+            // A new source, as playback takes a new sink: a stream started again on the same
+            // one works on worse with each restart.
+            QAudioSource* old = std::exchange(source_, nullptr);
+            QObject::disconnect(old, nullptr, this, nullptr);
+            old->stop();
+            old->deleteLater(); // its destructor runs the event loop
+            create(device_);
+            io = source_->start();
+            if (io && source_->state() != QAudio::StoppedState)
+                return true;
+            fromQtError(source_->error()); // notes that Qt has no connection, when that is why
+            return false;
+        }, [this] { restart(); });
+        if (!started)
             return;
         io_ = io;
         listen();

@@ -28,6 +28,29 @@ constexpr int SinkBufferUs = 30000;
 constexpr int PumpIntervalMs = 5;
 // Keyed sound: with less than this left at the sound server a stream counts as running dry.
 constexpr qint64 DryMarginUs = 5000;
+// A sound server that has asked for nothing for this long (and longer than a few of its
+// buffers) while it answers has left the stream stuck: PipeWire's PulseAudio service may never
+// ask again for a stream that once ran dry.  The stream goes on in a new sink.
+constexpr qint64 StuckMs = 500;
+
+// 8-bit sound goes to the sound server as 16-bit: a stream that runs dry on a busy machine is
+// filled there with zero bytes (PipeWire), which are silence in 16 bits but full scale in 8, a
+// burst into the radio's transmit audio.
+QAudioFormat sinkFormatOf(QAudioFormat format)
+{
+    if (format.sampleFormat() == QAudioFormat::UInt8)
+        format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+QByteArray widened(const QByteArray& pcm8)
+{
+    QByteArray pcm16(pcm8.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(pcm16.data());
+    for (qsizetype i = 0; i < pcm8.size(); ++i)
+        out[i] = qint16((int(uint8_t(pcm8[i])) - 128) << 8);
+    return pcm16;
+}
 
 } // namespace
 
@@ -35,7 +58,8 @@ class QtOutWorker final : public QObject {
 public:
     QtOutWorker(std::shared_ptr<PlaybackQueue> queue, const QAudioFormat& format, int64_t limitUs, bool continuous)
         : queue_(std::move(queue))
-        , format_(format)
+        , format_(sinkFormatOf(format))
+        , widen_(format.sampleFormat() == QAudioFormat::UInt8 ? 2 : 1)
         , continuous_(continuous)
         , limitUs_(limitUs)
     {
@@ -51,52 +75,21 @@ public:
         // The sink's stop may run the event loop: a call queued for this worker (from a
         // device's reset) must not reach it half taken down, as it does when the thread ends.
         QCoreApplication::removePostedEvents(this);
-        if (!sink_)
-            return;
-        sink_->stop();
-        // Each time a stream runs dry Qt asks the sound server to drain it, and the answer goes
-        // to the sink object, also when it comes after the stream was stopped (late, from a busy
-        // or stalled server).  So the stopped sink is kept until the server has answered for it.
-        QAudioSink* retired = std::exchange(sink_, nullptr);
-        retired->setParent(audioThread().context);
-        audioThread().retiredSinks.push_back(retired);
+        retireSink();
     }
 
     int open(const QAudioDevice& device)
     {
-        // Qt's streams share one connection to the sound server, which answers its requests in
-        // order, and a stopped stream's removal after any drain of it: when this stream is ready,
-        // nothing more is to come for the sinks stopped before, and they can go.
-        std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
-        clock_.start();
         device_ = device;
-        QAudioSink* sink = counted(new QAudioSink(device, format_), liveCounts().sinks);
-        sink_ = sink;
-        sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
-        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
-            if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
-                pump(); // lets go of the stream
-        });
-        io_ = sink_->start();
-        const int r = fromQtError(sink_->error());
-        if (r != WaveResult::Ok || !io_) {
-            // No stream, no answer: they wait for the next one.
-            std::vector<QAudioSink*>& retired = audioThread().retiredSinks;
-            retired.insert(retired.end(), answered.begin(), answered.end());
-            // This one never started: nothing is to come for it.  (Later, not here: a sink's
-            // destructor runs the event loop.)
-            std::exchange(sink_, nullptr)->deleteLater();
-            io_ = nullptr;
-            return r != WaveResult::Ok ? r : WaveResult::Error;
-        }
-        for (QAudioSink* done : answered)
-            done->deleteLater();
+        const int r = startSink();
+        if (r != WaveResult::Ok)
+            return r;
         started_ = true;
-        if (continuous_) {
-            // Held up longer than half the buffer, the stream may have run dry.
-            dryAfterMs_ = std::max<qint64>(1, format_.durationForBytes(int(sink_->bufferSize())) / 2000);
-            pump();
-        }
+        // Held up longer than half the buffer, the stream may have run dry.
+        dryAfterMs_ = std::max<qint64>(1, format_.durationForBytes(int(sink_->bufferSize())) / 2000);
+        stuckAfterMs_ = std::max<qint64>(StuckMs, 4 * format_.durationForBytes(int(sink_->bufferSize())) / 1000);
+        // Every stream is kept fed from the start (see topUpWithSilence).
+        pump();
         return WaveResult::Ok;
     }
 
@@ -127,10 +120,15 @@ private:
             timer_.stop();
             return;
         }
+        if (streamStuck()) {
+            // Its blocks wait in the queue meanwhile, within its bound.
+            renewSink();
+            return;
+        }
         if (limitUs_ > 0) {
             // What the sound server holds still to be played counts against the bound too.
-            const qint64 held = std::max<qint64>(0, sink_->bufferSize() - sink_->bytesFree()) + pending_.size();
-            queue_->trim(format_.durationForBytes(held));
+            const qint64 held = std::max<qint64>(0, sink_->bufferSize() - sink_->bytesFree()) + pending_.size() * widen_;
+            queue_->trim(format_.durationForBytes(int(held)));
         }
         // A block after the audio thread was held up gets silence first should the stream have
         // run dry meanwhile, or be about to (held up longer than half the buffer in a quiet
@@ -174,7 +172,7 @@ private:
                     if (pending_.isEmpty())
                         continue;
                 } else {
-                    pending_ = queue_->take(room);
+                    pending_ = queue_->take(room / widen_);
                     if (pending_.isEmpty())
                         break;
                 }
@@ -185,20 +183,19 @@ private:
             pending_.remove(0, written);
             quiet_ = false;
         }
-        if (continuous_ && pending_.isEmpty() && !queue_->hasData())
+        if (pending_.isEmpty() && !queue_->hasData())
             quiet_ = topUpWithSilence(frame) || quiet_;
-        const bool more = continuous_ || !pending_.isEmpty() || queue_->hasData();
-        if (more && !timer_.isActive())
+        // Fed for as long as it is open.
+        if (!timer_.isActive())
             timer_.start();
-        else if (!more)
-            timer_.stop();
     }
 
     // A stream the sound server saw run dry restarts with the sink rewound to play the new
     // block at once, over sound the sink already played: the start of the block is lost to
-    // whoever listens (a click on a keyed tone).  Kept full of silence, the stream never runs
-    // dry and a block simply follows it.  True when silence was written.  A stream the server
-    // said ran dry gets a buffer of it even before the server asks for more.
+    // whoever listens (a click on a keyed tone), and PipeWire's PulseAudio service plays only
+    // part of the sound that follows, or asks for none ever again.  Kept full of silence, the
+    // stream never runs dry and a block simply follows it.  True when silence was written.  A
+    // stream the server said ran dry gets a buffer of it even before the server asks for more.
     bool topUpWithSilence(int frame, bool dry = false)
     {
         qint64 room = sink_->bytesFree();
@@ -207,8 +204,33 @@ private:
         room -= room % frame;
         if (room <= 0)
             return false;
-        const char zero = format_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-        return write(QByteArray(room, zero)) > 0;
+        // The sink's format is never 8-bit (sinkFormatOf): zero is silence.
+        return writeToSink(QByteArray(room, char(0))) > 0;
+    }
+
+    // The sound server has asked for nothing for longer than a stuck stream may (StuckMs), also
+    // after all that was written should have played, seen by this thread throughout (a stream
+    // kept full asks for nothing while this thread is held up, and asks again once it runs),
+    // while it answers.  A server that does not answer asks for nothing either: that stream
+    // waits for it.
+    bool streamStuck()
+    {
+        const bool seenThroughout = lastPump_.isValid() && lastPump_.elapsed() <= 10 * PumpIntervalMs;
+        lastPump_.start();
+        if (sink_->bytesFree() > 0 || !seenThroughout) {
+            noRoomSince_.invalidate();
+            return false;
+        }
+        if (!noRoomSince_.isValid()) {
+            noRoomSince_.start();
+            return false;
+        }
+        // A keyed block goes whole beyond the room asked for: the sink asks for nothing until
+        // that has played.
+        if (noRoomSince_.elapsed() < stuckAfterMs_ || nowUs() < writtenUntilUs_ + stuckAfterMs_ * 1000)
+            return false;
+        noRoomSince_.invalidate();
+        return audioThread().gate() == WaveResult::Ok;
     }
 
     // Whether the sound server has run out of this stream's sound, or is about to.  Its own
@@ -224,7 +246,16 @@ private:
         return format_.durationForBytes(int(held)) < DryMarginUs || nowUs() >= writtenUntilUs_;
     }
 
+    // Writes sound of the queue's format; how much of it went.
     qint64 write(const QByteArray& data)
+    {
+        if (widen_ == 1)
+            return writeToSink(data);
+        const qint64 written = writeToSink(widened(data));
+        return written > 0 ? written / widen_ : written;
+    }
+
+    qint64 writeToSink(const QByteArray& data)
     {
         const qint64 written = io_->write(data);
         if (written > 0)
@@ -234,25 +265,85 @@ private:
 
     qint64 nowUs() const { return clock_.nsecsElapsed() / 1000; }
 
-    // The stream anew on the same sink, once the sound server answers after it failed.
-    void restart()
+    // A new sink for the device, started, in place of the one there was: a stream started
+    // again on the same sink plays weaker and broken up each time.
+    int startSink()
     {
-        QIODevice* io = recovery_.startAgain(sink_, device_, [this] { restart(); });
-        if (!io)
-            return;
-        io_ = io;
+        retireSink();
+        // Qt's streams share one connection to the sound server, which answers its requests in
+        // order, and a stopped stream's removal after any drain of it: when this stream is ready,
+        // nothing more is to come for the sinks stopped before, and they can go.
+        std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
+        QAudioSink* sink = counted(new QAudioSink(device_, format_), liveCounts().sinks);
+        sink_ = sink;
+        sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+            if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
+                pump(); // lets go of the stream
+        });
+        io_ = sink_->start();
+        const int r = fromQtError(sink_->error());
+        if (r != WaveResult::Ok || !io_ || sink_->state() == QAudio::StoppedState) {
+            // No stream, no answer: they wait for the next one.
+            std::vector<QAudioSink*>& retired = audioThread().retiredSinks;
+            retired.insert(retired.end(), answered.begin(), answered.end());
+            // This one never started: nothing is to come for it.  (Later, not here: a sink's
+            // destructor runs the event loop.)
+            std::exchange(sink_, nullptr)->deleteLater();
+            io_ = nullptr;
+            return r != WaveResult::Ok ? r : WaveResult::Error;
+        }
+        for (QAudioSink* done : answered)
+            done->deleteLater();
         clock_.start();
         writtenUntilUs_ = 0;
         quiet_ = true;
         sincePump_.invalidate();
+        noRoomSince_.invalidate();
+        return WaveResult::Ok;
+    }
+
+    // Each time a stream runs dry Qt asks the sound server to drain it, and the answer goes to
+    // the sink object, also when it comes after the stream was stopped (late, from a busy or
+    // stalled server).  So a stopped sink is kept until the server has answered for it.
+    void retireSink()
+    {
+        if (!sink_)
+            return;
+        io_ = nullptr;
+        // Its stop is no failure of the stream this worker goes on with.
+        QObject::disconnect(sink_, nullptr, this, nullptr);
+        sink_->stop();
+        QAudioSink* retired = std::exchange(sink_, nullptr);
+        retired->setParent(audioThread().context);
+        audioThread().retiredSinks.push_back(retired);
+    }
+
+    // A stuck stream goes on in a new sink at once; one that cannot start now is a failed
+    // stream (see pump).
+    void renewSink()
+    {
+        startSink();
+        pump();
+    }
+
+    // The stream anew in a new sink, once the sound server answers after it failed.
+    void restart()
+    {
+        if (!recovery_.startAgain(device_, [this] { return startSink() == WaveResult::Ok; }, [this] { restart(); }))
+            return;
         pump();
     }
 
     std::shared_ptr<PlaybackQueue> queue_;
-    QAudioFormat format_;
+    QAudioFormat format_; // the sink's
+    int widen_ = 1; // bytes at the sink for each byte of the queue's sound (sinkFormatOf)
     bool continuous_ = false;
     QElapsedTimer sincePump_;
     qint64 dryAfterMs_ = 0;
+    QElapsedTimer noRoomSince_;
+    QElapsedTimer lastPump_;
+    qint64 stuckAfterMs_ = StuckMs;
     bool quiet_ = true; // silence was the last thing written
     QElapsedTimer clock_;
     qint64 writtenUntilUs_ = 0; // when what was written runs out at the sound server, by clock_

@@ -42,29 +42,28 @@ public:
         if (!std::exchange(failed_, true))
             retryWhenServerAnswers(std::move(restart));
     }
-    // From a restart: the stream (a QAudioSink or QAudioSource of that device) started again,
-    // and its new device; none when it cannot start now, and restart is called again later.
-    template <typename Stream, typename Restart>
-    QIODevice* startAgain(Stream* stream, const QAudioDevice& device, Restart restart)
+    // From a restart: whether the stream of that device started again by startStream (which
+    // notes Qt's error when it did not); when it cannot start now restart is called again
+    // later.
+    template <typename StartStream, typename Restart>
+    bool startAgain(const QAudioDevice& device, StartStream startStream, Restart restart)
     {
         if (!failed_)
-            return nullptr;
+            return false;
         if (audioThread().gate() != WaveResult::Ok) {
             retryWhenServerAnswers(std::move(restart));
-            return nullptr;
+            return false;
         }
         if (!deviceOffered(output_, device)) {
             QTimer::singleShot(DeviceMissingRetryMs, worker_, [this, restart] { retry(restart); });
-            return nullptr;
+            return false;
         }
-        QIODevice* io = stream->start();
-        if (!io || stream->state() == QAudio::StoppedState) {
-            fromQtError(stream->error()); // notes that Qt has no connection, when that is why
+        if (!startStream()) {
             retryWhenServerAnswers(std::move(restart));
-            return nullptr;
+            return false;
         }
         running();
-        return io;
+        return true;
     }
     void running() { failed_ = false; }
 

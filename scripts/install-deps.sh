@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth socat pulseaudio pulseaudio-utils
   fonts-dejavu-core hamradio-files trustedqsl
   libhamlib-utils sox libgsm-tools
+  pipewire pipewire-pulse wireplumber dbus
 )
 
 missing=()

@@ -70,13 +70,36 @@ inline double tonePower(const std::vector<double>& x, double freq, double rate)
     return power / (double(x.size()) * double(x.size()));
 }
 
+// Whether the sound servers of the tests' own are PipeWire (pipewire, wireplumber and
+// pipewire-pulse) rather than PulseAudio: scripts/test-pipewire.sh says so for its round.
+inline bool PipeWireWanted()
+{
+    return qgetenv("VX_SOUND_SERVER") == "pipewire";
+}
+
 // A sound server of the test's own on a socket of its own, with one null sink (PrivateSink),
 // so the daemon the other audio tests share is never touched.  With a microphone, the sink's
-// monitor is also an input (PrivateMic), kept awake as the shared daemon's is.
+// monitor is also an input (PrivateMic), kept awake as the shared daemon's is.  On PipeWire
+// (PipeWireWanted) it is the three processes of scripts/pipewire-start.sh, and ending it ends
+// all three.
 class PrivateSoundServer {
 public:
     explicit PrivateSoundServer(bool withMicrophone = false)
+        : FPipeWire(PipeWireWanted())
     {
+        if (FPipeWire) {
+            QFile devices(FDir.filePath("devices"));
+            if (devices.open(QIODevice::WriteOnly)) {
+                devices.write("load-module module-null-sink sink_name=vxprivate rate=48000 "
+                              "'sink_properties=device.description=PrivateSink session.suspend-timeout-seconds=0'\n"
+                              "set-default-sink vxprivate\n");
+                if (withMicrophone)
+                    devices.write("load-module module-remap-source master=vxprivate.monitor source_name=vxprivate_mic "
+                                  "source_properties=device.description=PrivateMic\n"
+                                  "set-default-source vxprivate_mic\n");
+            }
+            return;
+        }
         QFile config(FDir.filePath("server.pa"));
         if (config.open(QIODevice::WriteOnly)) {
             config.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + Socket().toUtf8() + "\n"
@@ -94,22 +117,26 @@ public:
     }
     ~PrivateSoundServer() { Kill(); }
 
-    QString Socket() const { return FDir.filePath("native"); }
-    qint64 Pid() const { return FDaemon.processId(); }
+    QString Socket() const { return FPipeWire ? FDir.filePath("runtime/pulse/native") : FDir.filePath("native"); }
+    // The process Qt talks to (PipeWire's PulseAudio service there).
+    qint64 Pid() const { return FPipeWire ? (FPids.size() == 3 ? FPids[2] : 0) : FDaemon.processId(); }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
     QString Log() const
     {
-        QFile f(FDir.filePath("server.log"));
+        QFile f(FDir.filePath(FPipeWire ? "runtime/pipewire.log" : "server.log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
     }
 
-    // Starts the daemon, with further daemon options if given, and waits until it answers.
+    // Starts the daemon, with further daemon options if given (PulseAudio only), and waits
+    // until it answers.
     bool Start(const QStringList& options = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QDir(FDir.path()).mkpath("runtime");
         env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
         env.remove("PULSE_SERVER");
+        if (FPipeWire)
+            return StartPipeWire(env);
         FDaemon.setProcessEnvironment(env);
         FDaemon.setProcessChannelMode(QProcess::MergedChannels);
         FDaemon.start(QStringLiteral("pulseaudio"),
@@ -118,14 +145,7 @@ public:
                           + options);
         if (!FDaemon.waitForStarted(5000))
             return false;
-        return vxtest::waitUntil([this] {
-            QProcess probe;
-            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-            e.insert("PULSE_SERVER", Address());
-            probe.setProcessEnvironment(e);
-            probe.start(QStringLiteral("pactl"), {"info"});
-            return probe.waitForFinished(2000) && probe.exitCode() == 0;
-        }, 10000);
+        return Answers();
     }
 
     // Ends it as a crash would: no goodbye to its clients.
@@ -134,6 +154,10 @@ public:
     // restart) and waits until it is gone.
     void End(int signal)
     {
+        if (FPipeWire) {
+            EndPipeWire(signal);
+            return;
+        }
         if (FDaemon.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(FDaemon.processId()), signal);
@@ -144,8 +168,61 @@ public:
     }
 
 private:
+    bool Answers() const
+    {
+        return vxtest::waitUntil([this] {
+            QProcess probe;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("PULSE_SERVER", Address());
+            probe.setProcessEnvironment(e);
+            probe.start(QStringLiteral("pactl"), {"info"});
+            return probe.waitForFinished(2000) && probe.exitCode() == 0;
+        }, 10000);
+    }
+
+    bool StartPipeWire(const QProcessEnvironment& env)
+    {
+        QProcess start;
+        start.setProcessEnvironment(env);
+        start.setProcessChannelMode(QProcess::ForwardedChannels);
+        start.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-start.sh"),
+                    {FDir.filePath("runtime"), FDir.filePath("devices")});
+        if (!start.waitForFinished(30000))
+            return false;
+        FPids.clear();
+        QFile pids(FDir.filePath("runtime/pipewire.pids"));
+        if (pids.open(QIODevice::ReadOnly))
+            for (const QByteArray& pid : pids.readAll().simplified().split(' '))
+                FPids.push_back(pid.toLongLong());
+        return FPids.size() == 3 && Answers();
+    }
+
+    void EndPipeWire(int signal)
+    {
+        if (FPids.empty())
+            return;
+        for (qint64 pid : FPids)
+            ::kill(pid_t(pid), signal);
+        const bool gone = vxtest::waitUntil([this] {
+            for (qint64 pid : FPids)
+                if (::kill(pid_t(pid), 0) == 0)
+                    return false;
+            return true;
+        }, 5000);
+        if (!gone)
+            for (qint64 pid : FPids)
+                ::kill(pid_t(pid), SIGKILL);
+        FPids.clear();
+        // Its D-Bus session too, and whatever of the three was still there.
+        QProcess stop;
+        stop.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-stop.sh"), {FDir.filePath("runtime")});
+        stop.waitForFinished(10000);
+    }
+
     QTemporaryDir FDir;
     QProcess FDaemon;
+    bool FPipeWire;
+    std::vector<qint64> FPids;
 };
 
 // Stops a process (SIGSTOP) and lets it go on (SIGCONT) after ms, from a thread of its own, so
@@ -232,9 +309,10 @@ inline bool FirstToUseSound()
 
 #define VX_REQUIRE_PULSEAUDIO()                                                                     \
     do {                                                                                           \
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||              \
+        const char* server = vxtest::PipeWireWanted() ? "pipewire-pulse" : "pulseaudio";           \
+        if (QStandardPaths::findExecutable(QString::fromLatin1(server)).isEmpty() ||               \
             QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())                     \
-            GTEST_SKIP() << "pulseaudio and pactl are needed for a sound server of the test's own"; \
+            GTEST_SKIP() << server << " and pactl are needed for a sound server of the test's own"; \
     } while (0)
 
 // A sound server of the test's own with a sink and a microphone (its monitor), the process

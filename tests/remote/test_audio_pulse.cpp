@@ -4,6 +4,7 @@
 #include "platform/GsmCodec.h"
 #include "remote/CallbackForm.h"
 #include "remote/RAAudio.h"
+#include "tests/remote/SoundCheck.h"
 #include "tests/support/Wait.h"
 
 #include <QElapsedTimer>
@@ -152,6 +153,131 @@ INSTANTIATE_TEST_SUITE_P(Formats, PulseRoundTrip,
                          ::testing::Values(RoundTrip{PCM8, 16}, RoundTrip{PCM22, 8}, RoundTrip{GSM610_8, 8}),
                          [](const auto& info) {
                              return CodecToString(info.param.codec).toStdString() + "_" + std::to_string(info.param.bits) + "bit";
+                         });
+
+// A playback that runs dry between bursts of sound, as the radio's input does when the
+// operator pauses, plays each burst whole, and what the sink carries meanwhile is silence:
+// nothing at full scale at the stream's start or in a pause.  (PipeWire's PulseAudio service
+// once left such a stream silent after its first pause, and filled an 8-bit one's pauses with
+// full scale.)  Judged at the sink's monitor, in 50 ms windows.
+struct PauseCase {
+    TCodec codec;
+    uint8_t bits;
+    int holdMs; // the audio thread held up this long in each pause: the stream runs dry
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os)
+{
+    *os << CodecToString(c.codec).toStdString() << ' ' << int(c.bits) << " bit, held " << c.holdMs << " ms";
+}
+
+class PlaybackAfterPauses : public ::testing::TestWithParam<PauseCase> {
+};
+
+TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
+
+    const PauseCase p = GetParam();
+    TCallbackForm router;
+    TRAAudio in, out;
+    in.SetAudioComponent(actWaveIn);
+    in.Prepare();
+    out.SetAudioComponent(actWaveOut);
+    out.Prepare();
+    out.Codec().SetCodec(p.codec);
+    out.Codec().SetBitsPerSample(p.bits);
+    out.Codec().SetChannels(1);
+    out.Codec().SetDeviceID(uint32_t(sink));
+    out.Codec().SetBufferLength(1000); // a burst is written at once
+    router.SetServerAudio(&in, &out);
+    router.SetApplicationType(isRemoteServer);
+    QStringList errors;
+    out.OnException = [&](const QString& m) { errors << m; };
+
+    vxtest::MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.Start());
+    out.Open();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
+
+    // Three bursts of 400 ms of 700 Hz, each after 1.5 s with nothing to play.
+    constexpr int Bursts = 3;
+    constexpr int BurstMs = 400;
+    constexpr double Amplitude = 8000;
+    const double rate = out.Codec().SamplesPerSec();
+    const bool eightBit = p.bits == 8 && !IsGSMCodec(p.codec);
+    vx::GsmEncoder enc; // one for the stream, as its frames carry state
+    for (int b = 0; b < Bursts; ++b) {
+        vxtest::spin(500);
+        if (p.holdMs > 0)
+            vx::holdAudioThread(p.holdMs);
+        vxtest::spin(1000);
+        QByteArray pcm;
+        for (double v : vxtest::sine(700, rate, int(rate * BurstMs / 1000), Amplitude)) {
+            const int16_t s = int16_t(std::lround(v));
+            if (eightBit) {
+                pcm.append(char(uint8_t(128 + s / 256)));
+            } else {
+                pcm.append(char(s & 0xFF));
+                pcm.append(char((s >> 8) & 0xFF));
+            }
+        }
+        if (IsGSMCodec(p.codec))
+            pcm = enc.feed(pcm.constData(), size_t(pcm.size()));
+        const int block = int(out.Codec().BufferSize());
+        for (qsizetype at = 0; at < pcm.size(); at += block)
+            out.Play(pcm.constData() + at, int(std::min<qsizetype>(block, pcm.size() - at)));
+    }
+    vxtest::spin(1500);
+    out.Close();
+    monitor.Stop();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+
+    // Each window holds the tone or silence; the tone's windows make one run per burst.
+    const std::vector<double> x = vxtest::SamplesOfPCM16(monitor.captured);
+    constexpr size_t Window = 400; // 50 ms at 8000/s
+    QList<int> runs; // windows of tone in a row
+    bool inRun = false;
+    double loudest = 0;
+    double strongestDc = 0;
+    for (size_t at = 0; at + Window <= x.size(); at += Window) {
+        const std::vector<double> w(x.begin() + qsizetype(at), x.begin() + qsizetype(at + Window));
+        const double tone = 2.0 * std::sqrt(vxtest::tonePower(w, 700, 8000));
+        double sum = 0;
+        for (double v : w) {
+            sum += v;
+            loudest = std::max(loudest, std::abs(v));
+        }
+        const bool heard = tone > Amplitude / 3;
+        if (!heard)
+            strongestDc = std::max(strongestDc, std::abs(sum / double(Window)));
+        if (heard && !inRun)
+            runs << 0;
+        if (heard)
+            ++runs.last();
+        inRun = heard;
+    }
+    QStringList shown;
+    for (int r : runs)
+        shown << QString::number(r * 50) + " ms";
+    ASSERT_EQ(runs.size(), Bursts) << "tone heard in runs of " << shown.join(", ").toStdString();
+    for (int r : runs)
+        EXPECT_GE(r * 50, BurstMs - 100) << "a burst was cut: " << shown.join(", ").toStdString();
+    // The tone peaks at 8000 (a sound server may mix a mono stream up by 3 dB); full scale is
+    // a fault, as is any offset outside the tone.
+    EXPECT_LT(loudest, 20000);
+    EXPECT_LT(strongestDc, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlaybackAfterPauses,
+                         ::testing::Values(PauseCase{PCM8, 8, 0}, PauseCase{PCM8, 16, 0}, PauseCase{GSM610_8, 8, 0},
+                                           PauseCase{PCM8, 8, 300}, PauseCase{PCM8, 16, 300}),
+                         [](const auto& info) {
+                             return CodecToString(info.param.codec).toStdString() + "_" + std::to_string(info.param.bits) + "bit"
+                                 + (info.param.holdMs > 0 ? "_RunDry" : "");
                          });
 
 TEST(PulseDevices, MissingDeviceIsReported)

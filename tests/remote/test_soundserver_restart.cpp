@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -247,6 +248,86 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
                                            RestartCase{"KilledWithSessionOpen", SIGKILL, true},
                                            RestartCase{"EndedWithNoSession", SIGTERM, false},
                                            RestartCase{"KilledWithNoSession", SIGKILL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Five sound-server restarts under one running session: the client's tone at the sink comes
+// back as loud as before the first (within 10 %), and whole: no 100 ms of it missing.  (A
+// stream started again on the same sink once played weaker and broken up with each restart.)
+class SoundServerRestarts : public SoundServerRestart {
+protected:
+    // The tone's amplitude in each 100 ms of two seconds at the sink's monitor, from 1.5 s after
+    // it is first heard (none when it is not heard within 30 s).
+    std::vector<double> ToneAtTheSink(vxtest::AudioPeer& peer)
+    {
+        vxtest::MonitorRecorder monitor;
+        if (!monitor.Start(QStringLiteral("vxprivate.monitor")))
+            return {};
+        Run(30000, &peer, [&] {
+            return vxtest::ToneAmplitude(vxtest::SamplesOfPCM16(monitor.captured), ClientTone, 8000) > Heard;
+        });
+        // The first moments of a stream fed in real time may run short, as at any start.
+        Run(1500, &peer);
+        const qsizetype from = monitor.captured.size();
+        Run(2000, &peer);
+        monitor.Stop();
+        const std::vector<double> x = vxtest::SamplesOfPCM16(monitor.captured.mid(from));
+        std::vector<double> windows;
+        for (size_t at = 0; at + 800 <= x.size(); at += 800)
+            windows.push_back(2.0 * std::sqrt(vxtest::tonePower(std::vector<double>(x.begin() + qsizetype(at), x.begin() + qsizetype(at + 800)), ClientTone, 8000)));
+        return windows;
+    }
+    static std::string Shown(const std::vector<double>& v)
+    {
+        std::string s;
+        for (double a : v)
+            s += std::to_string(std::lround(a)) + " ";
+        return s;
+    }
+    static double Median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+TEST_P(SoundServerRestarts, TheToneAtTheSinkKeepsItsLevelAndHasNoGaps)
+{
+    LinePeer link;
+    ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
+    heartbeat.emplace(link);
+    audioPort = rig->OpenAudio(mic, sink);
+    ASSERT_NE(audioPort, 0);
+    sendClock.start();
+    std::unique_ptr<vxtest::AudioPeer> peer = Login();
+    ASSERT_TRUE(peer);
+
+    const std::vector<double> before = ToneAtTheSink(*peer);
+    ASSERT_GE(before.size(), 15u) << "the client's tone was not heard at the sink";
+    const double level = Median(before);
+    ASSERT_GT(level, Heard);
+    for (int restart = 1; restart <= 5; ++restart) {
+        SCOPED_TRACE("after restart " + std::to_string(restart));
+        sound.End(SIGTERM);
+        Run(500, peer.get());
+        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+        // A client speaks in real time: what it would have sent while this thread waited for
+        // the sound server to start is not sent in one piece after it.
+        sentMs = sendClock.elapsed();
+        const std::vector<double> after = ToneAtTheSink(*peer);
+        ASSERT_GE(after.size(), 15u) << "the client's tone did not come back";
+        EXPECT_NEAR(Median(after), level, level * 0.1);
+        // No 100 ms without most of the tone.  (This thread sends it in real time, and the
+        // playback has no jitter buffer: a window thinned by a late piece on a busy machine is
+        // not judged here.)
+        EXPECT_GT(*std::min_element(after.begin(), after.end()), level / 4)
+            << "a gap in the tone, 100 ms at a time: " << Shown(after) << "; before the restarts: " << Shown(before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveTimes, SoundServerRestarts,
+                         ::testing::Values(RestartCase{"EndedWithSessionOpen", SIGTERM, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using SoundServerStall = SoundServerAndStore<::testing::Test>;
