@@ -7,6 +7,7 @@
 #include "platform/VolumeControl.h"
 #include "tests/support/Wait.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -92,7 +94,14 @@ public:
                              "set-default-source vxprivate_mic\n");
         }
     }
-    ~PrivateSoundServer() { Kill(); }
+    ~PrivateSoundServer()
+    {
+        // No event loop here: the test's objects may be half gone.
+        if (FDaemon.state() != QProcess::NotRunning) {
+            FDaemon.kill();
+            FDaemon.waitForFinished(5000);
+        }
+    }
 
     QString Socket() const { return FDir.filePath("native"); }
     qint64 Pid() const { return FDaemon.processId(); }
@@ -104,7 +113,9 @@ public:
     }
 
     // Starts the daemon, with further daemon options if given, and waits until it answers.
-    bool Start(const QStringList& options = {})
+    // The wait runs the caller's event loop and calls meanwhile (when given) throughout, never
+    // blocking the thread: that thread may carry what the test judges (a link's heartbeat).
+    bool Start(const QStringList& options = {}, const std::function<void()>& meanwhile = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QDir(FDir.path()).mkpath("runtime");
@@ -116,34 +127,56 @@ public:
                       QStringList{"-n", "-F", FDir.filePath("server.pa"), "--daemonize=no", "--exit-idle-time=-1",
                                   "--disallow-exit=yes", "--use-pid-file=no", "--log-target=file:" + FDir.filePath("server.log")}
                           + options);
-        if (!FDaemon.waitForStarted(5000))
+        if (!Await([this] { return FDaemon.state() != QProcess::Starting; }, 5000, meanwhile)
+            || FDaemon.state() != QProcess::Running)
             return false;
-        return vxtest::waitUntil([this] {
-            QProcess probe;
-            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-            e.insert("PULSE_SERVER", Address());
-            probe.setProcessEnvironment(e);
+        QProcess probe;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("PULSE_SERVER", Address());
+        probe.setProcessEnvironment(e);
+        QDeadlineTimer deadline(10000);
+        for (;;) {
             probe.start(QStringLiteral("pactl"), {"info"});
-            return probe.waitForFinished(2000) && probe.exitCode() == 0;
-        }, 10000);
+            Await([&] { return probe.state() == QProcess::NotRunning; }, 2000, meanwhile);
+            if (probe.state() != QProcess::NotRunning) {
+                probe.kill();
+                Await([&] { return probe.state() == QProcess::NotRunning; }, 2000, meanwhile);
+            } else if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+                return true;
+            }
+            if (deadline.hasExpired() || FDaemon.state() == QProcess::NotRunning)
+                return false;
+            Await([] { return false; }, 10, meanwhile);
+        }
     }
 
     // Ends it as a crash would: no goodbye to its clients.
     void Kill() { End(SIGKILL); }
     // Ends it with a signal (SIGTERM: it says goodbye to its clients, as at a sound-system
-    // restart) and waits until it is gone.
-    void End(int signal)
+    // restart) and waits until it is gone, as Start waits.
+    void End(int signal, const std::function<void()>& meanwhile = {})
     {
         if (FDaemon.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(FDaemon.processId()), signal);
-        if (!FDaemon.waitForFinished(5000)) {
+        const auto gone = [this] { return FDaemon.state() == QProcess::NotRunning; };
+        if (!Await(gone, 5000, meanwhile)) {
             FDaemon.kill();
-            FDaemon.waitForFinished(5000);
+            Await(gone, 5000, meanwhile);
         }
     }
 
 private:
+    template <typename Pred>
+    static bool Await(Pred pred, int timeoutMs, const std::function<void()>& meanwhile)
+    {
+        return vxtest::waitUntil([&] {
+            if (meanwhile)
+                meanwhile();
+            return pred();
+        }, timeoutMs);
+    }
+
     QTemporaryDir FDir;
     QProcess FDaemon;
 };
