@@ -1099,11 +1099,13 @@ private:
 
 class QtOutWorker final : public QObject {
 public:
-    QtOutWorker(std::shared_ptr<PlaybackQueue> queue, const QAudioFormat& format, int64_t limitUs, bool continuous)
+    QtOutWorker(std::shared_ptr<PlaybackQueue> queue, const QAudioFormat& format, int64_t limitUs, bool continuous,
+                int64_t aheadUs = 0)
         : queue_(std::move(queue))
         , format_(format)
         , continuous_(continuous)
         , limitUs_(limitUs)
+        , aheadUs_(aheadUs)
     {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(PumpIntervalMs);
@@ -1138,7 +1140,9 @@ public:
         device_ = device;
         QAudioSink* sink = counted(new QAudioSink(device, format_), liveCounts().sinks);
         sink_ = sink;
-        sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
+        // Sound known whole in advance is fed that far ahead (WaveOut::setPlayAhead).
+        const int64_t serverUs = aheadUs_ > 0 ? aheadUs_ : limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs;
+        sink_->setBufferSize(format_.bytesForDuration(serverUs));
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
             if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
                 pump(); // lets go of the stream
@@ -1329,6 +1333,7 @@ private:
     bool started_ = false;
     StreamRecovery recovery_{this, true};
     int64_t limitUs_;
+    int64_t aheadUs_;
     QTimer timer_;
     QByteArray pending_;
     std::atomic<bool> kicked_{false};
@@ -1336,11 +1341,13 @@ private:
 
 class QtOut final : public WaveDeviceBackend {
 public:
-    QtOut(bool gsm, WaveCallback* cb, const QAudioFormat& format, PlaybackRates rates, int64_t limitUs, bool continuous)
+    QtOut(bool gsm, WaveCallback* cb, const QAudioFormat& format, PlaybackRates rates, int64_t limitUs, bool continuous,
+          int64_t aheadUs = 0)
         : queue_(std::make_shared<PlaybackQueue>(gsm, cb, rates, limitUs))
         , format_(format)
         , limitUs_(limitUs)
         , continuous_(continuous)
+        , aheadUs_(aheadUs)
     {
     }
     ~QtOut() override { close(); }
@@ -1350,11 +1357,12 @@ public:
         // The job may outlive this object (see onAudioThread): it holds copies only.
         auto made = std::make_shared<QtOutWorker*>(nullptr);
         const int r = onAudioThread(
-            [made, deviceId, df, queue = queue_, format = format_, limitUs = limitUs_, continuous = continuous_] {
+            [made, deviceId, df, queue = queue_, format = format_, limitUs = limitUs_, continuous = continuous_,
+             aheadUs = aheadUs_] {
                 QAudioDevice device;
                 if (const int q = qtQuery(true, deviceId, df, device); q != WaveResult::Ok)
                     return q;
-                auto* worker = new QtOutWorker(queue, format, limitUs, continuous);
+                auto* worker = new QtOutWorker(queue, format, limitUs, continuous, aheadUs);
                 if (const int o = worker->open(device); o != WaveResult::Ok) {
                     delete worker;
                     return o;
@@ -1398,6 +1406,7 @@ private:
     QAudioFormat format_;
     int64_t limitUs_;
     bool continuous_ = false;
+    int64_t aheadUs_ = 0;
     QtOutWorker* worker_ = nullptr;
 };
 
@@ -1705,7 +1714,8 @@ int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* c
         d_ = std::move(dev);
         return WaveResult::Ok;
     }
-    auto dev = std::make_unique<QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_);
+    auto dev = std::make_unique<QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_,
+                                       int64_t(aheadMs_) * 1000);
     dev->queue().setLateLimit(continuous_ ? int64_t(lateLimitMs_) * 1000 : 0, df.pcm);
     if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
         return r;

@@ -159,6 +159,11 @@ public:
     // it rather than drop everything after, and comes back as it shrinks.  0, the default:
     // nothing is dropped.
     void setLateLimit(uint32_t ms) { lateLimitMs_ = ms; }
+    // Set before open, for sound known whole in advance (a file): the sound server is given
+    // ms of it ahead of what is heard, as a file player's stream holds, rather than live
+    // sound's few milliseconds, so a machine too busy to run this process for less than that
+    // leaves no gap in it.  0, the default: live sound's buffer.
+    void setPlayAhead(uint32_t ms) { aheadMs_ = ms; }
     // Posts OutOpen on success.
     int open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback);
     bool isOpen() const;
@@ -175,6 +180,7 @@ private:
     uint32_t bufferMs_ = 0;
     bool continuous_ = false;
     uint32_t lateLimitMs_ = 0;
+    uint32_t aheadMs_ = 0;
 };
 
 // Names of the devices in index order, as the settings dialogs list them; while the sound
