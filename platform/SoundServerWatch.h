@@ -4,7 +4,7 @@
 // longer than asked.  Qt's own connection waits for the server without a bound wherever it
 // opens a stream, and gives up for good when the server is away a few seconds; this watch
 // lets the audio thread keep out of Qt while the server does not answer, and learn when it is
-// back (AudioDevice.cpp).  Used by the audio layer only.
+// back (AudioThread.cpp).  Used by the audio layer only.
 //
 // Callbacks run on the library's own thread: they must only post or set flags.
 
