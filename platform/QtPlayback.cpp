@@ -74,7 +74,8 @@ public:
         device_ = device;
         QAudioSink* sink = counted(new QAudioSink(device, format_), liveCounts().sinks);
         sink_ = sink;
-        // Sound known whole in advance is fed that far ahead (WaveOut::setPlayAhead).
+        // Sound known whole in advance gets a stream buffer as long as its play-ahead (never more:
+        // the server starts a stream once it holds its buffer) and is fed that far ahead.
         const int64_t serverUs = aheadUs_ > 0 ? aheadUs_ : limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs;
         sink_->setBufferSize(format_.bytesForDuration(serverUs));
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
@@ -159,6 +160,14 @@ private:
         for (;;) {
             if (pending_.isEmpty()) {
                 qint64 room = sink_->bytesFree();
+                if (aheadUs_ > 0) {
+                    // Sound known whole in advance goes to the sound server up to the play-ahead
+                    // beyond what this thread's count says it still holds, however little room
+                    // it asks for: it keeps what it is given, and plays on while this thread is
+                    // held up.
+                    const qint64 heldUs = std::max<qint64>(0, writtenUntilUs_ - nowUs());
+                    room = std::max<qint64>(room, format_.bytesForDuration(std::max<qint64>(0, aheadUs_ - heldUs)));
+                }
                 room -= room % frame;
                 if (room <= 0 && !afterSilence)
                     break;

@@ -133,14 +133,18 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
         GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
     ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
 
-    // Held up 250 ms of every 400 from the start of the play to past its end.
+    // Held up 800 ms as the play starts, then 250 ms of every 400 to past its end: the sound
+    // server is given the file ahead, so nothing the audio thread misses is heard.
     QTimer busy;
     busy.setTimerType(Qt::PreciseTimer);
     QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
     vx::SoundFilePlayer player;
     ASSERT_TRUE(player.play(file)) << player.lastError().toStdString();
-    vx::holdAudioThread(250);
-    busy.start(400);
+    vx::holdAudioThread(800);
+    QTimer::singleShot(1000, &busy, [&busy] {
+        vx::holdAudioThread(250);
+        busy.start(400);
+    });
     ASSERT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
     busy.stop();
     // Half a second of silence after the tone, by the recording's own count.
