@@ -179,7 +179,8 @@ int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* c
         d_ = std::move(dev);
         return WaveResult::Ok;
     }
-    auto dev = std::make_unique<audio_detail::QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_);
+    auto dev = std::make_unique<audio_detail::QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_,
+                                                     int64_t(aheadMs_) * 1000);
     dev->queue().setLateLimit(continuous_ ? int64_t(lateLimitMs_) * 1000 : 0, df.pcm);
     dev->queue().setBlockLimit(blockLimit_);
     if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)

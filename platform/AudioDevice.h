@@ -164,11 +164,16 @@ public:
     // whole, never a part of it: a block holds what must be heard whole or not at all (a
     // character).  Sound that fell behind (a machine too busy to run this process) catches up
     // instead of lagging ever more, and a block that comes early once those before it were
-    // dropped waits for its time.  Late counts beyond the stream's own latency: where that
-    // grew (a sound server that plays late) and dropping does not catch up, the device follows
-    // it rather than drop everything after, and comes back as it shrinks.  0, the default:
-    // nothing is dropped.
+    // dropped waits for its time.  Late counts to where the sound server will play the block,
+    // after what it holds: however long dropping takes to catch up (a stream that ran dry and
+    // was refilled, a machine kept busy), no block is played later than the limit.  0, the
+    // default: nothing is dropped.
     void setLateLimit(uint32_t ms) { lateLimitMs_ = ms; }
+    // Set before open, for sound known whole in advance (a file): the sound server is given
+    // ms of it ahead of what is heard, as a file player's stream holds, rather than live
+    // sound's few milliseconds, so a machine too busy to run this process for less than that
+    // leaves no gap in it.  0, the default: live sound's buffer.
+    void setPlayAhead(uint32_t ms) { aheadMs_ = ms; }
     // Posts OutOpen on success.
     int open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback);
     bool isOpen() const;
@@ -201,6 +206,7 @@ private:
     uint32_t blockLimit_ = 0;
     bool continuous_ = false;
     uint32_t lateLimitMs_ = 0;
+    uint32_t aheadMs_ = 0;
 };
 
 // Names of the devices in index order, as the settings dialogs list them; while the sound

@@ -155,7 +155,7 @@ bool PlaybackQueue::takeKeyedBlock(QByteArray& pcm, int64_t startUs)
     // asks for more while it still holds the block before: that one's end bounds the start.
     startUs = std::max(startUs, keyedUntilUs_);
     pcm.clear();
-    if (schedule_.plays(stageDueUs_, startUs, lateLimitUs_)) {
+    if (KeyedSchedule::plays(stageDueUs_, startUs, lateLimitUs_)) {
         if (lateLimitUs_ > 0 && stageDueUs_ > startUs) {
             const char zero = pcmFormat_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
             pcm.fill(zero, pcmFormat_.bytesForDuration(stageDueUs_ - startUs));
@@ -206,7 +206,6 @@ void PlaybackQueue::reset()
     queuedBytes_ = 0;
     stage_.clear();
     stageDueUs_ = 0;
-    schedule_.reset();
     keyedUntilUs_ = 0;
     if (decoder_)
         decoder_->clear();

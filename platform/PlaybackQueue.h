@@ -153,7 +153,6 @@ private:
     size_t queuedBytes_ = 0;
     QByteArray stage_;
     int64_t stageDueUs_ = 0; // the staged block's due time; 0: no schedule
-    KeyedSchedule schedule_;
     int64_t keyedUntilUs_ = 0; // when the keyed block played last ends
     int64_t lateLimitUs_ = 0;
     QAudioFormat pcmFormat_;

@@ -56,12 +56,14 @@ QByteArray widened(const QByteArray& pcm8)
 
 class QtOutWorker final : public QObject {
 public:
-    QtOutWorker(std::shared_ptr<PlaybackQueue> queue, const QAudioFormat& format, int64_t limitUs, bool continuous)
+    QtOutWorker(std::shared_ptr<PlaybackQueue> queue, const QAudioFormat& format, int64_t limitUs, bool continuous,
+                int64_t aheadUs = 0)
         : queue_(std::move(queue))
         , format_(sinkFormatOf(format))
         , widen_(format.sampleFormat() == QAudioFormat::UInt8 ? 2 : 1)
         , continuous_(continuous)
         , limitUs_(limitUs)
+        , aheadUs_(aheadUs)
     {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(PumpIntervalMs);
@@ -153,6 +155,14 @@ private:
         for (;;) {
             if (pending_.isEmpty()) {
                 qint64 room = sink_->bytesFree();
+                if (aheadUs_ > 0) {
+                    // Sound known whole in advance goes to the sound server up to the play-ahead
+                    // beyond what this thread's count says it still holds, however little room
+                    // it asks for: it keeps what it is given, and plays on while this thread is
+                    // held up.
+                    const qint64 heldUs = std::max<qint64>(0, writtenUntilUs_ - nowUs());
+                    room = std::max<qint64>(room, format_.bytesForDuration(std::max<qint64>(0, aheadUs_ - heldUs)));
+                }
                 room -= room % frame;
                 if (room <= 0 && !afterSilence)
                     break;
@@ -183,7 +193,9 @@ private:
             pending_.remove(0, written);
             quiet_ = false;
         }
-        if (pending_.isEmpty() && !queue_->hasData())
+        // A file's stream is fed its whole length ahead and closed after it: silence put in
+        // before it would push its end past the close.
+        if (aheadUs_ == 0 && pending_.isEmpty() && !queue_->hasData())
             quiet_ = topUpWithSilence(frame) || quiet_;
         // Fed for as long as it is open.
         if (!timer_.isActive())
@@ -276,7 +288,10 @@ private:
         std::vector<QAudioSink*> answered = std::exchange(audioThread().retiredSinks, {});
         QAudioSink* sink = counted(new QAudioSink(device_, format_), liveCounts().sinks);
         sink_ = sink;
-        sink_->setBufferSize(format_.bytesForDuration(limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs));
+        // Sound known whole in advance gets a stream buffer as long as its play-ahead (never more:
+        // the server starts a stream once it holds its buffer) and is fed that far ahead.
+        const int64_t serverUs = aheadUs_ > 0 ? aheadUs_ : limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs;
+        sink_->setBufferSize(format_.bytesForDuration(serverUs));
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
             if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
                 pump(); // lets go of the stream
@@ -354,6 +369,7 @@ private:
     bool started_ = false;
     StreamRecovery recovery_{this, true};
     int64_t limitUs_;
+    int64_t aheadUs_;
     QTimer timer_;
     QByteArray pending_;
     std::atomic<bool> kicked_{false};
@@ -364,11 +380,12 @@ int QtOut::open(uint32_t deviceId, const DeviceFormat& df)
     // The job may outlive this object (see onAudioThread): it holds copies only.
     auto made = std::make_shared<QtOutWorker*>(nullptr);
     const int r = onAudioThread(
-        [made, deviceId, df, queue = queue_, format = format_, limitUs = limitUs_, continuous = continuous_] {
+        [made, deviceId, df, queue = queue_, format = format_, limitUs = limitUs_, continuous = continuous_,
+         aheadUs = aheadUs_] {
             QAudioDevice device;
             if (const int q = qtQuery(true, deviceId, df, device); q != WaveResult::Ok)
                 return q;
-            auto* worker = new QtOutWorker(queue, format, limitUs, continuous);
+            auto* worker = new QtOutWorker(queue, format, limitUs, continuous, aheadUs);
             if (const int o = worker->open(device); o != WaveResult::Ok) {
                 delete worker;
                 return o;

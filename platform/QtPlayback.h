@@ -15,11 +15,13 @@ class QtOutWorker;
 
 class QtOut final : public WaveDeviceBackend {
 public:
-    QtOut(bool gsm, WaveCallback* cb, const QAudioFormat& format, PlaybackRates rates, int64_t limitUs, bool continuous)
+    QtOut(bool gsm, WaveCallback* cb, const QAudioFormat& format, PlaybackRates rates, int64_t limitUs, bool continuous,
+          int64_t aheadUs = 0)
         : queue_(std::make_shared<PlaybackQueue>(gsm, cb, rates, limitUs))
         , format_(format)
         , limitUs_(limitUs)
         , continuous_(continuous)
+        , aheadUs_(aheadUs)
     {
     }
     ~QtOut() override { close(); }
@@ -37,6 +39,7 @@ private:
     QAudioFormat format_;
     int64_t limitUs_;
     bool continuous_ = false;
+    int64_t aheadUs_ = 0; // WaveOut::setPlayAhead
     // Lives on the audio thread; close() has it deleted there.
     QtOutWorker* worker_ = nullptr;
 };

@@ -14,9 +14,14 @@ namespace vx {
 
 namespace {
 
-// What the sound server gets of a block while the sound before it plays: a little, so a
-// play starts at once and its end is heard whole before the output closes.
+// A file that goes on the air is not live sound: it must play whole whatever else the machine
+// does.  The sound server is given up to AheadMs of it ahead of what is heard (as a file
+// player's stream holds), so this process may be kept from running that long without a gap.
+// A shorter file is given whole: the server starts a stream once it holds its buffer.
+constexpr int AheadMs = 2000;
 constexpr int BlockMs = 100;
+// After the last block went to the sound server, the output closes once the server has
+// played what it holds, and this much more.
 constexpr int TailMs = 300;
 
 struct WavSound {
@@ -162,7 +167,6 @@ SoundFilePlayer::SoundFilePlayer(QObject* parent)
     , tail_(new QTimer(this))
 {
     tail_->setSingleShot(true);
-    tail_->setInterval(TailMs);
     connect(tail_, &QTimer::timeout, this, [this] { stop(); });
 }
 
@@ -192,6 +196,10 @@ bool SoundFilePlayer::play(const QString& fileName)
         return false;
     }
     out_ = std::make_unique<WaveOut>();
+    const qint64 fileMs = qint64(sound->pcm.size()) * 1000 / sound->format.nAvgBytesPerSec;
+    const int aheadMs = int(std::clamp<qint64>(fileMs, BlockMs, AheadMs));
+    out_->setPlayAhead(uint32_t(aheadMs));
+    tail_->setInterval(aheadMs + TailMs);
     if (const int r = out_->open(WaveMapper, sound->format, callback_); r != WaveResult::Ok) {
         out_.reset();
         lastError_ = OpenFailure(r);

@@ -2,7 +2,8 @@
 // Plays a sound file (a WAV file) on the default output in the background: play() returns once
 // the output is open and the sound goes on while the program runs.  Underneath: the playback
 // device of AudioDevice.h, so a sound server that does not answer holds play() no longer than
-// any other open; the play then fails.
+// any other open; the play then fails.  The sound is fed to the sound server up to two seconds
+// ahead, so it plays whole on a machine too busy to run this process for a while.
 //
 // WAV files of PCM (8, 16, 24 or 32 bits) or 32-bit float samples, mono or stereo; deeper
 // samples are played as 16 bits.  A data chunk whose size a recorder left unwritten (0 or
@@ -46,7 +47,7 @@ private:
     // The file's sound; the device holds these until it gives them back or is closed.
     std::vector<std::unique_ptr<WaveHeader>> blocks_;
     int unplayed_ = 0;
-    QTimer* tail_; // waits while the last block is still at the sound server
+    QTimer* tail_; // waits while the sound server still plays what it holds
     QString lastError_;
 };
 

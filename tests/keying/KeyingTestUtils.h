@@ -18,6 +18,7 @@
 #include <ostream>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Readable bytes in failure messages.
@@ -204,6 +205,74 @@ inline std::vector<DueTone> Scheduled(const QString& text, int64_t sentUs, int s
         at += int64_t(bytes / 2) * 1000000 / Sidetone::SampleRate;
     }
     return due;
+}
+
+// A letter heard in 8000 samples/s of sound: its dots and dashes, where its first tone starts
+// and the lengths of its tones, in samples.  A silence of more than two dots ends a letter.
+struct KeyedLetter {
+    QString pattern;
+    size_t at = 0;
+    std::vector<int> tones;
+};
+
+inline std::vector<KeyedLetter> KeyedLetters(const std::vector<double>& x, int dot)
+{
+    std::vector<KeyedLetter> letters;
+    size_t at = 0;
+    bool gap = true;
+    for (const ToneRun& r : ToneRuns(x)) {
+        if (r.tone) {
+            if (gap)
+                letters.push_back({{}, at, {}});
+            letters.back().pattern += r.samples > 2 * dot ? QLatin1Char('-') : QLatin1Char('.');
+            letters.back().tones.push_back(r.samples);
+            gap = false;
+        } else if (r.samples > 2 * dot) {
+            gap = true;
+        }
+        at += size_t(r.samples);
+    }
+    return letters;
+}
+
+// What the sidetone promises of the letters heard of a text it was sent at a speed: each is a
+// character of the text, in the text's order (characters it could not start in time are
+// dropped whole, so some may be missing), and each starts within lateUs of its time on the
+// keying schedule.  The recording's clock is not the schedule's: the letters are measured from
+// the first one heard, whose own lateness is unknown, so the others may show up to lateUs
+// early or late against it.  Empty when they keep that promise, otherwise what breaks it.
+inline QString JudgeKeyedLetters(const std::vector<KeyedLetter>& letters, const QString& text, int speed, int64_t lateUs)
+{
+    std::vector<int64_t> dues;
+    Scheduled(text, 0, speed, &dues);
+    const auto heard = [&] {
+        QStringList list;
+        for (const KeyedLetter& l : letters)
+            list << QStringLiteral("%1@%2").arg(l.pattern).arg(l.at);
+        return list.join(QLatin1Char(' '));
+    };
+    // Letter i and on, as characters from `from` on, letter `first` being character `firstK`.
+    std::function<bool(size_t, int, size_t, int)> fits = [&](size_t i, int from, size_t first, int firstK) {
+        if (i == letters.size())
+            return true;
+        for (int k = from; k < int(text.size()); ++k) {
+            if (Sidetone::MorsePattern(text[k]) != letters[i].pattern)
+                continue;
+            const int64_t heardUs = (int64_t(letters[i].at) - int64_t(letters[first].at)) * 1000000 / Sidetone::SampleRate;
+            if (std::abs(heardUs - (dues[size_t(k)] - dues[size_t(firstK)])) <= lateUs && fits(i + 1, k + 1, first, firstK))
+                return true;
+        }
+        return false;
+    };
+    if (letters.empty())
+        return {};
+    for (int k = 0; k < int(text.size()); ++k)
+        if (Sidetone::MorsePattern(text[k]) == letters[0].pattern && fits(1, k + 1, 0, k))
+            return {};
+    return QStringLiteral("the letters heard (pattern@sample: %1) are not letters of \"%2\" in order, each within %3 ms "
+                          "of its time")
+        .arg(heard(), text)
+        .arg(lateUs / 1000);
 }
 
 inline std::vector<double> Samples(const QByteArray& pcm16)

@@ -360,21 +360,26 @@ TEST_F(SidetoneTest, KeepsCharactersWholeWhateverHoldsTheSoundUp)
         const char* name;
         TakenAt takenAt; // relative to the text's hand-over, in µs
         const char* heard;
-        bool onTime; // every character heard starts at its time
     };
     // Characters due (ms): P 0, A 840, R 1320, I 1920, S 2280, space 2760, P 2880, A 3720 ...
     const Row rows[] = {
-        {"on time", [](int, int64_t due) { return due; }, "PARISPARIS", true},
+        {"on time", [](int, int64_t due) { return due; }, "PARISPARIS"},
         // The audio thread held up inside the first word from 500 ms to 2100 ms: what came due
         // meanwhile is dropped whole (A, R, and I, which would be 200 ms late), S sounds on time.
         {"held inside a word", [](int, int64_t due) { return due >= 500000 && due < 2100000 ? 2100000 : due; },
-         "PSPARIS", true},
+         "PSPARIS"},
         // The same, and after it the device takes each block as soon as it comes: those after the
         // ones dropped wait for their time rather than sound ahead of the keying.
-        {"held, then taken at once", [](int, int64_t due) { return due < 500000 ? due : 2100000; }, "PSPARIS", true},
-        // A stream that plays everything 250 ms late: dropping catches nothing up, so after a
-        // second of it the sidetone follows that latency rather than stay silent.
-        {"latency grew", [](int, int64_t due) { return due + 250000; }, "RISPARIS", false},
+        {"held, then taken at once", [](int, int64_t due) { return due < 500000 ? due : 2100000; }, "PSPARIS"},
+        // The stream ran dry for 0.38 s inside the first word and was refilled, and for two
+        // seconds the busy machine takes each block as late as that: every character that can
+        // no longer start within the limit is dropped whole (A, R, I, S), however long that
+        // goes on; none is heard late.  Then the keying is heard on time again.
+        {"ran dry, refilled late", [](int, int64_t due) { return due >= 500000 && due < 2600000 ? due + 380000 : due; },
+         "PPARIS"},
+        // A stream that takes everything 250 ms late: dropping never catches up, and still no
+        // letter is heard later than the limit.
+        {"taken late throughout", [](int, int64_t due) { return due + 250000; }, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -395,19 +400,17 @@ TEST_F(SidetoneTest, KeepsCharactersWholeWhateverHoldsTheSoundUp)
         const std::vector<double> x = vxtest::Samples(Device()->played());
         QString heard = vxtest::ReadMorse(x, Sidetone::DotLength(20));
         EXPECT_EQ(heard.remove(QLatin1Char(' ')).toStdString(), row.heard);
-        // Each tone heard is a whole element where it is due.
-        if (row.onTime) {
-            int at = 0;
-            for (const vxtest::ToneRun& r : vxtest::ToneRuns(x)) {
-                if (r.tone) {
-                    const int64_t atUs = originUs + int64_t(at) * 125;
-                    const bool inPlace = std::any_of(elements.begin(), elements.end(), [&](const vxtest::DueTone& e) {
-                        return std::abs(atUs - e.dueUs) <= 3000 && std::abs(r.samples - e.length) <= 24;
-                    });
-                    EXPECT_TRUE(inPlace) << "a tone of " << r.samples << " samples at " << at;
-                }
-                at += r.samples;
+        // Each tone heard is a whole element where it is due: none is heard late.
+        int at = 0;
+        for (const vxtest::ToneRun& r : vxtest::ToneRuns(x)) {
+            if (r.tone) {
+                const int64_t atUs = originUs + int64_t(at) * 125;
+                const bool inPlace = std::any_of(elements.begin(), elements.end(), [&](const vxtest::DueTone& e) {
+                    return std::abs(atUs - e.dueUs) <= 3000 && std::abs(r.samples - e.length) <= 24;
+                });
+                EXPECT_TRUE(inPlace) << "a tone of " << r.samples << " samples at " << at;
             }
+            at += r.samples;
         }
     }
 }

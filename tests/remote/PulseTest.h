@@ -7,6 +7,7 @@
 #include "platform/VolumeControl.h"
 #include "tests/support/Wait.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <functional>
 #include <vector>
 
 namespace vxtest {
@@ -115,7 +117,23 @@ public:
                              "set-default-source vxprivate_mic\n");
         }
     }
-    ~PrivateSoundServer() { Kill(); }
+    ~PrivateSoundServer()
+    {
+        // No event loop here: the test's objects may be half gone.
+        if (FPipeWire) {
+            for (qint64 pid : FPids)
+                ::kill(pid_t(pid), SIGKILL);
+            FPids.clear();
+            QProcess stop;
+            stop.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-stop.sh"), {FDir.filePath("runtime")});
+            stop.waitForFinished(10000);
+            return;
+        }
+        if (FDaemon.state() != QProcess::NotRunning) {
+            FDaemon.kill();
+            FDaemon.waitForFinished(5000);
+        }
+    }
 
     QString Socket() const { return FPipeWire ? FDir.filePath("runtime/pulse/native") : FDir.filePath("native"); }
     // The process Qt talks to (PipeWire's PulseAudio service there).
@@ -128,87 +146,111 @@ public:
     }
 
     // Starts the daemon, with further daemon options if given (PulseAudio only), and waits
-    // until it answers.
-    bool Start(const QStringList& options = {})
+    // until it answers.  The wait runs the caller's event loop and calls meanwhile (when given)
+    // throughout, never blocking the thread: that thread may carry what the test judges (a
+    // link's heartbeat).
+    bool Start(const QStringList& options = {}, const std::function<void()>& meanwhile = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QDir(FDir.path()).mkpath("runtime");
         env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
         env.remove("PULSE_SERVER");
         if (FPipeWire)
-            return StartPipeWire(env);
+            return StartPipeWire(env, meanwhile);
         FDaemon.setProcessEnvironment(env);
         FDaemon.setProcessChannelMode(QProcess::MergedChannels);
         FDaemon.start(QStringLiteral("pulseaudio"),
                       QStringList{"-n", "-F", FDir.filePath("server.pa"), "--daemonize=no", "--exit-idle-time=-1",
                                   "--disallow-exit=yes", "--use-pid-file=no", "--log-target=file:" + FDir.filePath("server.log")}
                           + options);
-        if (!FDaemon.waitForStarted(5000))
+        if (!Await([this] { return FDaemon.state() != QProcess::Starting; }, 5000, meanwhile)
+            || FDaemon.state() != QProcess::Running)
             return false;
-        return Answers();
+        return Answers(meanwhile);
     }
 
     // Ends it as a crash would: no goodbye to its clients.
     void Kill() { End(SIGKILL); }
     // Ends it with a signal (SIGTERM: it says goodbye to its clients, as at a sound-system
-    // restart) and waits until it is gone.
-    void End(int signal)
+    // restart) and waits until it is gone, as Start waits.
+    void End(int signal, const std::function<void()>& meanwhile = {})
     {
         if (FPipeWire) {
-            EndPipeWire(signal);
+            EndPipeWire(signal, meanwhile);
             return;
         }
         if (FDaemon.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(FDaemon.processId()), signal);
-        if (!FDaemon.waitForFinished(5000)) {
+        const auto gone = [this] { return FDaemon.state() == QProcess::NotRunning; };
+        if (!Await(gone, 5000, meanwhile)) {
             FDaemon.kill();
-            FDaemon.waitForFinished(5000);
+            Await(gone, 5000, meanwhile);
         }
     }
 
 private:
-    bool Answers() const
+    template <typename Pred>
+    static bool Await(Pred pred, int timeoutMs, const std::function<void()>& meanwhile)
     {
-        return vxtest::waitUntil([this] {
-            QProcess probe;
-            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-            e.insert("PULSE_SERVER", Address());
-            probe.setProcessEnvironment(e);
-            probe.start(QStringLiteral("pactl"), {"info"});
-            return probe.waitForFinished(2000) && probe.exitCode() == 0;
-        }, 10000);
+        return vxtest::waitUntil([&] {
+            if (meanwhile)
+                meanwhile();
+            return pred();
+        }, timeoutMs);
     }
 
-    bool StartPipeWire(const QProcessEnvironment& env)
+    bool Answers(const std::function<void()>& meanwhile) const
+    {
+        QProcess probe;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("PULSE_SERVER", Address());
+        probe.setProcessEnvironment(e);
+        QDeadlineTimer deadline(10000);
+        for (;;) {
+            probe.start(QStringLiteral("pactl"), {"info"});
+            Await([&] { return probe.state() == QProcess::NotRunning; }, 2000, meanwhile);
+            if (probe.state() != QProcess::NotRunning) {
+                probe.kill();
+                Await([&] { return probe.state() == QProcess::NotRunning; }, 2000, meanwhile);
+            } else if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+                return true;
+            }
+            if (deadline.hasExpired() || (!FPipeWire && FDaemon.state() == QProcess::NotRunning))
+                return false;
+            Await([] { return false; }, 10, meanwhile);
+        }
+    }
+
+    bool StartPipeWire(const QProcessEnvironment& env, const std::function<void()>& meanwhile)
     {
         QProcess start;
         start.setProcessEnvironment(env);
         start.setProcessChannelMode(QProcess::ForwardedChannels);
         start.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-start.sh"),
                     {FDir.filePath("runtime"), FDir.filePath("devices")});
-        if (!start.waitForFinished(30000))
+        if (!Await([&] { return start.state() == QProcess::NotRunning; }, 30000, meanwhile))
             return false;
         FPids.clear();
         QFile pids(FDir.filePath("runtime/pipewire.pids"));
         if (pids.open(QIODevice::ReadOnly))
             for (const QByteArray& pid : pids.readAll().simplified().split(' '))
                 FPids.push_back(pid.toLongLong());
-        return FPids.size() == 3 && Answers();
+        return FPids.size() == 3 && Answers(meanwhile);
     }
 
-    void EndPipeWire(int signal)
+    void EndPipeWire(int signal, const std::function<void()>& meanwhile)
     {
         if (FPids.empty())
             return;
         for (qint64 pid : FPids)
             ::kill(pid_t(pid), signal);
-        const bool gone = vxtest::waitUntil([this] {
+        const bool gone = Await([this] {
             for (qint64 pid : FPids)
                 if (::kill(pid_t(pid), 0) == 0)
                     return false;
             return true;
-        }, 5000);
+        }, 5000, meanwhile);
         if (!gone)
             for (qint64 pid : FPids)
                 ::kill(pid_t(pid), SIGKILL);
@@ -216,7 +258,7 @@ private:
         // Its D-Bus session too, and whatever of the three was still there.
         QProcess stop;
         stop.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-stop.sh"), {FDir.filePath("runtime")});
-        stop.waitForFinished(10000);
+        Await([&] { return stop.state() == QProcess::NotRunning; }, 10000, meanwhile);
     }
 
     QTemporaryDir FDir;

@@ -223,9 +223,12 @@ TEST_P(SoundServerRestart, TheServerLivesAndItsAudioFlowsBothWaysAgain)
         ASSERT_TRUE(rig->audio.RAAudioOut()->Active());
     }
 
-    sound.End(c.signal);
+    // The heartbeat and the client's sound go on while the sound server ends and starts: the
+    // wait for it never holds the thread that carries them.
+    const auto meanwhile = [&] { Run(0, peer.get()); };
+    sound.End(c.signal, meanwhile);
     Run(1000, peer.get());
-    ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
+    ASSERT_TRUE(sound.Start({}, meanwhile)) << sound.Log().toStdString();
     if (!c.sessionOpen) {
         peer = Login();
         ASSERT_TRUE(peer);

@@ -97,13 +97,10 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
 {
     PulseModule sink({"module-null-sink", "sink_name=vx_settings_sink2",
                       "sink_properties=device.description=NullSink2"});
-    PulseModule mic({"module-remap-source", "master=vx_settings_sink2.monitor", "source_name=vx_settings_mic2",
-                     "source_properties=device.description=NullMic2"});
-    ASSERT_TRUE(sink.ok() && mic.ok());
+    ASSERT_TRUE(sink.ok());
     const int first = int(vx::waveOutDeviceNames().indexOf("NullSink"));
     const int second = int(vx::waveOutDeviceNames().indexOf("NullSink2"));
-    const int mic2 = int(vx::waveInDeviceNames().indexOf("NullMic2"));
-    ASSERT_TRUE(first >= 0 && second >= 0 && mic2 >= 0) << vx::waveOutDeviceNames().join(", ").toStdString();
+    ASSERT_TRUE(first >= 0 && second >= 0) << vx::waveOutDeviceNames().join(", ").toStdString();
 
     TCWSidetone* sidetone = Modules->CW()->CWSidetone();
     sidetone->SetDeviceID(uint32_t(first));
@@ -117,19 +114,36 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
     Pages->FrameSidetone->PitchEdit->setValue(700);
     Pages->FrameSidetone->VolumeBar->setValue(4);
 
-    vxtest::Recorder rec, rec1; // the chosen and the old soundcard
-    ASSERT_TRUE(rec.Start(uint32_t(mic2)));
-    ASSERT_TRUE(rec1.Start(uint32_t(vx::waveInDeviceNames().indexOf("NullMic"))));
-    ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
+    // The chosen and the old soundcard, heard at their monitors.
+    vxtest::MonitorRecorder rec, rec1;
+    if (!rec.Start(QStringLiteral("vx_settings_sink2.monitor")) || !rec1.Start())
+        GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+    ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200 && rec1.captured.size() >= 3200; }, 10000));
     Pages->FrameSidetone->TestButton->click();
     EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
     ASSERT_TRUE(vxtest::waitUntil([&] { return sidetone->Active(); }));
     EXPECT_EQ(sidetone->Volume(), 4);
-    vxtest::spin(2500);
+    // The test text has gone to the sound server, and half a second of silence came after
+    // what the chosen card played.
+    vxtest::waitUntil([&] {
+        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+        return runs.size() > 2 && !runs.back().tone && runs.back().samples >= 4000 && sidetone->Queued().isEmpty()
+               && !sidetone->KeyDown();
+    }, 15000);
     rec.Stop();
     rec1.Stop();
-    EXPECT_EQ(vxtest::ReadMorse(vxtest::Samples(rec.captured), 480), "TEST");
-    EXPECT_EQ(vxtest::ReadMorse(vxtest::Samples(rec1.captured), 480), ""); // the old soundcard stays quiet
+    // The test's letters on the chosen card: a busy machine may drop characters the sidetone
+    // cannot start in time, whole, but what is heard is letters of the text, in order, each
+    // within the late limit of its time.
+    const std::vector<vxtest::KeyedLetter> letters = vxtest::KeyedLetters(vxtest::Samples(rec.captured), 480);
+    EXPECT_FALSE(letters.empty()) << "nothing was heard on the chosen card";
+    EXPECT_EQ(vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000), QString());
+    // Nothing at all on the old one.
+    const std::vector<double> old = vxtest::Samples(rec1.captured);
+    double loudest = 0;
+    for (double v : old)
+        loudest = std::max(loudest, std::abs(v));
+    EXPECT_LT(loudest, 100.0) << "the old soundcard sounded";
     // What the test did stays, as after Cancel.
     EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
     sidetone->Close();

@@ -10,9 +10,8 @@
 namespace vxtest {
 
 // A mono 16-bit WAV file of a steady tone.
-inline bool WriteToneFile(const QString& fileName, double hz, int ms)
+inline bool WriteToneFile(const QString& fileName, double hz, int ms, int rate = 48000)
 {
-    constexpr int rate = 48000;
     QByteArray pcm;
     for (const double v : vxtest::sine(hz, rate, rate * ms / 1000, 12000)) {
         const int16_t s = int16_t(v);
@@ -27,8 +26,8 @@ inline bool WriteToneFile(const QString& fileName, double hz, int ms)
     u32(16);
     u16(1);
     u16(1);
-    u32(rate);
-    u32(rate * 2);
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * 2));
     u16(2);
     u16(16);
     h.append("data");

@@ -1,6 +1,6 @@
 // A remote client plays a voice message's sound file along with the server's router: the
 // file sounds on the null sink in the background while the program goes on, and the abort
-// action silences it.
+// action silences it.  A message file goes on the air: it plays whole on a busy machine.
 #include "core/DMApplication.h"
 #include "keying/DMDVK.h"
 #include "keying/DMMessages.h"
@@ -9,6 +9,7 @@
 #include "tests/keying/pulse/Recorder.h"
 #include "tests/keying/pulse/ToneFile.h"
 #include "tests/remote/PulseTest.h"
+#include "platform/SoundFilePlayer.h"
 #include "tests/support/Wait.h"
 
 #include <QAction>
@@ -112,4 +113,55 @@ TEST(DVKPulse, AClientPlaysTheMessageFileInTheBackgroundUntilEscape)
     vxtest::spin(600);
     rec.Stop();
     EXPECT_LT(TonePeak(rec.captured, stopped, 1000), playing / 100) << "still sounding after Escape";
+}
+
+// A message file is transmitted on the air, so it is no live sound that may break up: with the
+// audio thread held up again and again while it plays (as on a machine too busy to run it),
+// every sample of the file is heard at the sink's monitor, in one piece.  A 1.5 s tone at
+// 22.05 kHz, as a recorder writes one.
+TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("msg1.wav");
+    constexpr int FileMs = 1500;
+    ASSERT_TRUE(vxtest::WriteToneFile(file, 1000, FileMs, 22050));
+
+    vxtest::MonitorRecorder rec;
+    if (!rec.Start())
+        GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+    ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
+
+    // Held up 800 ms as the play starts, then 250 ms of every 400 to past its end: the sound
+    // server is given the file ahead, so nothing the audio thread misses is heard.
+    QTimer busy;
+    busy.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
+    vx::SoundFilePlayer player;
+    ASSERT_TRUE(player.play(file)) << player.lastError().toStdString();
+    vx::holdAudioThread(800);
+    QTimer::singleShot(1000, &busy, [&busy] {
+        vx::holdAudioThread(250);
+        busy.start(400);
+    });
+    ASSERT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
+    busy.stop();
+    // Half a second of silence after the tone, by the recording's own count.
+    vxtest::waitUntil([&] {
+        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
+    }, 5000);
+    rec.Stop();
+
+    std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+    while (!runs.empty() && !runs.front().tone)
+        runs.erase(runs.begin());
+    while (!runs.empty() && !runs.back().tone)
+        runs.pop_back();
+    std::string found;
+    for (const vxtest::ToneRun& r : runs)
+        found += (r.tone ? " T" : " _") + std::to_string(r.samples);
+    ASSERT_EQ(runs.size(), 1u) << "the tone came in pieces (tone and silence runs in samples at 8000/s):" << found;
+    EXPECT_NEAR(runs.front().samples, FileMs * 8, 40) << "the tone heard is not the file's length";
 }

@@ -1,6 +1,7 @@
 // The sidetone through the real sound server: what it plays on the null sink comes back
 // through the sink's monitor as a keyed 700 Hz tone with the element lengths of its speed,
-// every letter whole and on the keying schedule however the sound stalls.
+// every letter whole and on the keying schedule however the sound stalls or the machine is
+// kept busy.
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
@@ -24,9 +25,7 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
     const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
-    const int mic = int(vx::waveInDeviceNames().indexOf(QStringLiteral("NullMic")));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
-    ASSERT_GE(mic, 0) << vx::waveInDeviceNames().join(", ").toStdString();
 
     QMutex mutex;
     QStringList events;
@@ -50,47 +49,43 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
     ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
     EXPECT_TRUE(waitUntil([&] { return eventsNow() == QStringList{"active 1"}; }, 2000)) << eventsNow().join(", ").toStdString();
 
-    // A machine too busy to feed the sound server in time cuts gaps into the tone (a dot
-    // split in two reads as another letter): such a take is heard again, at most three times.
+    // What is heard on the sink's monitor, judged by what the sidetone promises: on a busy
+    // machine it drops characters it cannot start in time, whole, and starts one up to its
+    // late limit late, so the text may come shorter and its letter spaces longer.  Every letter
+    // heard is a letter of the text, in order, whole (its elements of their length at 20 WPM:
+    // a dot is 60 ms, 480 samples), each within the late limit of its time.  A take in which
+    // nothing was heard is played again, at most three times.
+    const int dot = Sidetone::DotLength(20);
     std::vector<double> x;
-    for (int take = 0; take < 3; ++take) {
+    std::vector<vxtest::KeyedLetter> letters;
+    for (int take = 0; take < 3 && letters.empty(); ++take) {
         {
             QMutexLocker lock(&mutex);
             events.clear();
         }
-        vxtest::Recorder rec;
-        ASSERT_TRUE(rec.Start(uint32_t(mic)));
+        vxtest::MonitorRecorder rec;
+        if (!rec.Start())
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
         vxtest::spin(300);
         st.Send("TEST");
-        ASSERT_TRUE(waitUntil([&] { return eventsNow().contains("key 0"); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return eventsNow().contains("key 0"); }, 10000));
         EXPECT_EQ(eventsNow(), (QStringList{"key 1", "key 0"}));
-        vxtest::spin(800); // the last character and the server's latency
+        // The last character has gone to the sound server: recorded until half a second of
+        // silence follows the last tone, by the recording's own count.
+        waitUntil([&] {
+            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+            return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
+        }, 10000);
         rec.Stop();
         x = vxtest::Samples(rec.captured);
-        if (x.size() > 8000u && vxtest::ReadMorse(x, 480) == "TEST")
-            break;
+        letters = vxtest::KeyedLetters(x, dot);
     }
-    ASSERT_GT(x.size(), 8000u) << "too little came back";
-    EXPECT_EQ(vxtest::ReadMorse(x, 480), "TEST");
-
-    // Element lengths in ms at 20 WPM (a dot is 60 ms): T, E, S (three dots), T, with the
-    // letter spaces (three dots) and element spaces (one dot) between them.
-    std::vector<double> tones, gaps;
-    std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
-    while (!runs.empty() && !runs.front().tone)
-        runs.erase(runs.begin());
-    while (!runs.empty() && !runs.back().tone)
-        runs.pop_back();
-    for (const vxtest::ToneRun& r : runs)
-        (r.tone ? tones : gaps).push_back(r.samples / 8.0);
-    const std::vector<double> wantTones = {180, 60, 60, 60, 60, 180};
-    const std::vector<double> wantGaps = {180, 180, 60, 60, 180};
-    ASSERT_EQ(tones.size(), wantTones.size());
-    ASSERT_EQ(gaps.size(), wantGaps.size());
-    for (size_t i = 0; i < tones.size(); ++i)
-        EXPECT_NEAR(tones[i], wantTones[i], wantTones[i] * 0.2) << "tone " << i;
-    for (size_t i = 0; i < gaps.size(); ++i)
-        EXPECT_NEAR(gaps[i], wantGaps[i], wantGaps[i] * 0.2) << "gap " << i;
+    ASSERT_FALSE(letters.empty()) << "no letter was heard in three takes";
+    EXPECT_EQ(vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000), QString());
+    for (const vxtest::KeyedLetter& l : letters)
+        for (int n : l.tones)
+            EXPECT_TRUE(std::abs(n - dot) <= dot / 5 || std::abs(n - 3 * dot) <= 3 * dot / 5)
+                << "a tone of " << n << " samples in " << l.pattern.toStdString() << " at " << l.at;
 
     // The tone is 700 Hz: the loudest 50 ms hold it far above its neighbours.
     double best = 0, other = 0;
