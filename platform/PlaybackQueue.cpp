@@ -65,6 +65,12 @@ PlaybackQueue::PlaybackQueue(bool gsm, WaveCallback* callback, PlaybackRates rat
 
 PlaybackQueue::~PlaybackQueue() = default;
 
+void PlaybackQueue::setDeviceSlack(int64_t us)
+{
+    std::lock_guard lock(m_);
+    deviceSlackUs_ = std::max<int64_t>(0, us);
+}
+
 void PlaybackQueue::setBlockLimit(uint32_t blocks)
 {
     std::lock_guard lock(m_);
@@ -292,7 +298,7 @@ void PlaybackQueue::takeExcessLocked(int64_t nowUs)
         excessSinceUs_.reset();
         return;
     }
-    const int64_t excess = playoutLocked(nowUs) - leastLateLocked() - targetUs_;
+    const int64_t excess = playoutLocked(nowUs) - leastLateLocked() - targetUs_ - deviceSlackUs_;
     if (excess <= jitter::ExcessFloorUs) {
         excessSinceUs_.reset();
         return;

@@ -90,6 +90,10 @@ public:
     // The owner drops blocks once this many wait: filling up again ends there.
     void setBlockLimit(uint32_t blocks);
 
+    // The most the device itself holds: a sound card kept fed with silence between sounds
+    // holds its whole buffer, which delays the next block but is no excess of this queue's.
+    void setDeviceSlack(int64_t us);
+
     void push(WaveHeader* h);
 
     // A block the owner dropped: its sound is missing from the stream, not late.
@@ -166,6 +170,7 @@ private:
     ClockFn clock_;
     uint64_t pushedBytes_ = 0; // the stream's length so far, skipped blocks included
     int64_t aheadUs_ = 0;      // what the device held at the last trim
+    int64_t deviceSlackUs_ = 0; // what the device may hold beyond the target (setDeviceSlack)
     std::deque<Lateness> lateness_;
     int64_t spreadUs_ = 0;
     int64_t targetUs_;

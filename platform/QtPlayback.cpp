@@ -193,9 +193,10 @@ private:
             pending_.remove(0, written);
             quiet_ = false;
         }
-        // A file's stream is fed its whole length ahead and closed after it: silence put in
-        // before it would push its end past the close.
-        if (aheadUs_ == 0 && pending_.isEmpty() && !queue_->hasData())
+        // Nothing more to play now (none waiting, or a jitter buffer filling up again): the
+        // stream gets silence rather than run dry.  A file's stream is fed its whole length
+        // ahead and closed after it: silence put in before it would push its end past the close.
+        if (aheadUs_ == 0 && pending_.isEmpty())
             quiet_ = topUpWithSilence(frame) || quiet_;
         // Fed for as long as it is open.
         if (!timer_.isActive())
@@ -292,6 +293,8 @@ private:
         // the server starts a stream once it holds its buffer) and is fed that far ahead.
         const int64_t serverUs = aheadUs_ > 0 ? aheadUs_ : limitUs_ > 0 ? std::min<int64_t>(limitUs_, SinkBufferUs) : SinkBufferUs;
         sink_->setBufferSize(format_.bytesForDuration(serverUs));
+        // Kept full of silence between sounds, the sink's buffer is no excess to cut away.
+        queue_->setDeviceSlack(serverUs);
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
             if (sink == sink_ && started_ && state == QAudio::StoppedState && sink->error() != QAudio::NoError)
                 pump(); // lets go of the stream
