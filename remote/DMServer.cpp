@@ -633,15 +633,11 @@ void TDMServer::WatchLinks()
 
 void TDMServer::ReplaceStaleSessions(TServerConnection* c)
 {
-    const QHostAddress address = c->Socket->peerAddress();
     const QList<TServerConnection*> clients = FClients;
     for (TServerConnection* old : clients) {
         if (old == c || old->Ended || !old->Record.LoginOK || old->Record.Callsign != c->Record.Callsign)
             continue;
-        if (!old->Socket->peerAddress().isEqual(address))
-            continue;
-        old->Watch.Poll();
-        if (old->Watch.QuietMs() < StaleQuietMs)
+        if (!old->Watch.StaleBeside(c->Socket))
             continue;
         // Nothing queued for the old link is sent: it is stale.
         QTcpSocket* socket = old->Socket;

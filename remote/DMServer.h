@@ -68,9 +68,6 @@ public:
     static constexpr int MaxLoginLines = 10;
     // A keying client whose link carried nothing this long has its transmission released.
     static constexpr int ReleaseQuietMs = 6000;
-    // A session of the same callsign and address quiet this long gives way to a new login
-    // (a live client sends a heartbeat every second).
-    static constexpr int StaleQuietMs = 3000;
     static constexpr int WatchMs = 1000;
     // How long a closed connection may take to deliver its last lines.
     static constexpr int LingerMs = 5000;

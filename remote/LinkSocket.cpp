@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <algorithm>
 #include <utility>
 
@@ -83,6 +84,14 @@ void TLinkWatch::Poll()
 int64_t TLinkWatch::QuietMs() const
 {
     return vx::Clock::monotonicMs() - FLastLifeMs;
+}
+
+bool TLinkWatch::StaleBeside(const QAbstractSocket* newcomer)
+{
+    if (!FSocket || !newcomer || !FSocket->peerAddress().isEqual(newcomer->peerAddress()))
+        return false;
+    Poll();
+    return QuietMs() >= StaleQuietMs;
 }
 
 // --- TAudioSender ----------------------------------------------------------------------------

@@ -59,6 +59,11 @@ public:
     void Poll();
     // Milliseconds since the last life sign (after a Poll).
     int64_t QuietMs() const;
+    // Whether this link gives way to a new login of the same user from the same address: it
+    // has been quiet for StaleQuietMs (an outage's leftover; a live client sends a heartbeat
+    // every second).
+    bool StaleBeside(const QAbstractSocket* newcomer);
+    static constexpr int StaleQuietMs = 3000;
 
 private:
     const QAbstractSocket* FSocket = nullptr;

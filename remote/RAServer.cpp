@@ -360,15 +360,11 @@ void TRAServerNetwork::WatchLinks()
 
 void TRAServerNetwork::ReplaceStaleSessions(TRAConnection* c)
 {
-    const QHostAddress address = c->Info.PeerThread->peerAddress();
     const QList<TRAConnection*> clients = FClients;
     for (TRAConnection* old : clients) {
         if (old == c || old->Dropped || !old->Info.IsAuthenticated || old->Info.User != c->Info.User)
             continue;
-        if (!old->Info.PeerThread->peerAddress().isEqual(address))
-            continue;
-        old->Watch.Poll();
-        if (old->Watch.QuietMs() < StaleQuietMs)
+        if (!old->Watch.StaleBeside(c->Info.PeerThread))
             continue;
         Fire(OnLinkEvent, QStringLiteral("Audio session of %1 replaced by its new login").arg(old->Info.User));
         // What waited for the old link is stale: nothing of it is sent.

@@ -56,9 +56,6 @@ public:
     static constexpr int RefusalDelayMs = 1000;
     // A keyed connection whose link carried nothing this long releases its PTT.
     static constexpr int ReleaseQuietMs = 6000;
-    // A session of the same user and address that has been quiet this long gives way to a new
-    // login.
-    static constexpr int StaleQuietMs = 3000;
     // How often the links are looked at.
     static constexpr int WatchMs = 1000;
     // A link with dropped audio tells its client at most this often.
