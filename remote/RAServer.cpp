@@ -269,10 +269,12 @@ void TRAServerNetwork::HandleLogin(TRAConnection* c, const QString& text)
     c->Info.IsAuthenticated = true;
     c->Info.User = user;
     c->LoginTimer->stop();
-    ReplaceStaleSessions(c);
     if (!codecMessage.isEmpty())
         Write(c, RAProtocol::EncodeCommand(codecMessage));
     SetConnectedUsersCount(FConnectedUsersCount + 1);
+    // Counted first: the stale session it replaces is not the last user, so the capture its
+    // login found running is not closed under the new one.
+    ReplaceStaleSessions(c);
 }
 
 bool TRAServerNetwork::AnyPTT() const
