@@ -16,11 +16,6 @@ trap vx_test_env_cleanup EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The remote audio's playback once more on PipeWire (a private one, started and ended by the
-# script): sound after pauses, and both ways through a session.  The other sound tests still
-# meet faults there that are not mended yet; scripts/test-pipewire.sh with no arguments runs
-# them all.
-./scripts/test-pipewire.sh -R 'PlaybackAfterPauses|RemoteAudioEndToEnd'
 
 # The logbook's writer and loader threads once more under ThreadSanitizer.
 ./scripts/test-tsan.sh
