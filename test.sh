@@ -16,6 +16,13 @@ trap vx_test_env_cleanup EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The sound tests once more on PipeWire, which most Linux desktops run in place of PulseAudio
+# (a private pipewire + wireplumber + pipewire-pulse, started and ended by the script): every
+# playback and capture of ours, before and after the sound system restarts.  Left out here, and
+# run by hand (scripts/test-pipewire.sh) until they hold on a busy machine there: the five
+# restarts' level measure, and the sidetone held two seconds inside a message.
+VX_PIPEWIRE_SKIP='FiveTimes/SoundServerRestarts|SidetoneKeepsTime.*/AudioThreadTwoSecondsInAMessage' \
+  ./scripts/test-pipewire.sh
 
 # The logbook's writer and loader threads once more under ThreadSanitizer.
 ./scripts/test-tsan.sh

@@ -15,6 +15,9 @@ pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit=yes -n -F "$here/
   --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" >/dev/null 2>&1
 for _ in $(seq 1 50); do
   if pactl info >/dev/null 2>&1; then
+    # The first stream of a freshly started PulseAudio waits about 2 s before it plays (pacat
+    # too): a short silence takes that wait, so no test meets it.
+    head -c 1600 /dev/zero | timeout 10 pacat --raw --format=s16le --rate=8000 --channels=1 >/dev/null 2>&1
     exit 0
   fi
   sleep 0.1

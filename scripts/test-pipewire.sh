@@ -30,5 +30,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 #   thread was held inside a word cut in two.
 skip='SidetoneKeepsTime.*/SoundServer|AudioVolumeTest.ProgramVolumeFollowsItsStreams|SoundServerRestart.*/Killed'
 skip+='|DVKPulse.AMessageFilePlaysWholeOnABusyMachine|SidetoneKeepsTime.*/AudioThreadInsideAWord'
+# - a test of PulseAudio's own drain answers, which brings a pulseaudio of its own: the main
+#   round runs it.
+skip+='|PulseDevices.APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer'
+# More left out by the caller (test.sh), as a ctest pattern.
+if [ -n "${VX_PIPEWIRE_SKIP:-}" ]; then
+  skip+="|$VX_PIPEWIRE_SKIP"
+fi
 XDG_RUNTIME_DIR=$runtime VX_SOUND_SERVER=pipewire \
   ctest --test-dir build -L '^sound$' -E "$skip" --output-on-failure -j "$jobs" "$@"
