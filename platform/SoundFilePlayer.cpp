@@ -23,6 +23,10 @@ constexpr int BlockMs = 100;
 // After the last block went to the sound server, the output closes once the server has
 // played what it holds, and this much more.
 constexpr int TailMs = 300;
+// Silence after the file's sound: PipeWire's PulseAudio service plays the last few milliseconds
+// of a stream apart from the rest, after a gap as long as they are; so the stream ends in
+// silence, and the file's own end stays joined.
+constexpr int EndSilenceMs = 50;
 
 struct WavSound {
     WaveFormatEx format; // PCM, 8 or 16 bits
@@ -213,6 +217,11 @@ bool SoundFilePlayer::play(const QString& fileName)
         block->bufferLength = uint32_t(n);
         blocks_.push_back(std::move(block));
     }
+    auto silence = std::make_unique<WaveHeader>();
+    const qsizetype silent = qsizetype(sound->format.nAvgBytesPerSec) * EndSilenceMs / 1000 / sound->format.nBlockAlign * sound->format.nBlockAlign;
+    silence->data.assign(size_t(silent), sound->format.wBitsPerSample == 8 ? char(128) : char(0));
+    silence->bufferLength = uint32_t(silent);
+    blocks_.push_back(std::move(silence));
     unplayed_ = int(blocks_.size());
     for (const auto& block : blocks_)
         out_->write(block.get());

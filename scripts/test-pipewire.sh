@@ -25,11 +25,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # - the program volume test reads pulseaudio's own listing of a stream's properties;
 # - with the server killed, the restart test's heartbeat count waits on PipeWire's longer start
 #   on the thread that carries the heartbeat.
-# - two faults seen only here and not yet mended: a message file's last few milliseconds
-#   parted from the rest by a short gap, and the sidetone's first element after the audio
-#   thread was held inside a word cut in two.
+# - a fault seen only here and not yet mended: with the audio thread held inside a word, an
+#   element longer than the room the sound server asked for may lose a few milliseconds near its
+#   end (Qt writes no more than that room; PipeWire plays on past what it was given).
 skip='SidetoneKeepsTime.*/SoundServer|AudioVolumeTest.ProgramVolumeFollowsItsStreams|SoundServerRestart.*/Killed'
-skip+='|DVKPulse.AMessageFilePlaysWholeOnABusyMachine|SidetoneKeepsTime.*/AudioThreadInsideAWord'
+skip+='|SidetoneKeepsTime.*/AudioThreadInsideAWord'
 # - a test of PulseAudio's own drain answers, which brings a pulseaudio of its own: the main
 #   round runs it.
 skip+='|PulseDevices.APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer'

@@ -297,8 +297,13 @@ TEST_F(DVKTest, AMessageFilePlaysToTheEndOfItsSoundOrIsRefusedWithItsReason)
         ASSERT_NE(out, nullptr);
         while (out->playNext()) {
         }
-        EXPECT_EQ(out->played().size(), c.heard.size());
-        EXPECT_TRUE(out->played() == c.heard);
+        // The file's sound, whole, then only silence (at most 50 ms) to end the stream.
+        const QByteArray sounded = out->played();
+        ASSERT_GE(sounded.size(), c.heard.size());
+        EXPECT_TRUE(sounded.left(c.heard.size()) == c.heard);
+        const QByteArray after = sounded.mid(c.heard.size());
+        EXPECT_LE(after.size(), 800);
+        EXPECT_EQ(after.count('\0'), after.size());
         // Played out, the output closes once its tail has sounded.
         EXPECT_TRUE(dvk.MessageFilePlaying());
         EXPECT_TRUE(waitUntil([&] { return !dvk.MessageFilePlaying(); }, 3000));
