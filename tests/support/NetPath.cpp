@@ -11,6 +11,7 @@
 #include <linux/if_tun.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <random>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -165,6 +166,13 @@ PathCounts NetPath::counts(PathDirection d) const
 
 void NetPath::Run()
 {
+    // The path stands for a network outside this machine, which the machine's own load does not
+    // slow: its thread runs ahead of ordinary ones where it may (as root, which the namespaces
+    // need anyway), so a busy machine judges the program, not a starved path.  Elsewhere it
+    // runs as an ordinary thread.
+    sched_param realtime{};
+    realtime.sched_priority = 10;
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
     std::mt19937_64 random(std::random_device{}());
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<char> buffer(65536);
