@@ -1,18 +1,29 @@
-// Qt Multimedia 6.4 ends its connection to the sound server (at the end of the process, and when
-// the server goes away) with pa_context_disconnect() and pa_context_unref() without holding the
-// lock of its threaded main loop, while that loop's thread may be handling the same connection.
-// Both then free the connection's I/O events and libpulse aborts the process ("Assertion
-// '!e->dead' failed ... mainloop_io_free()"), now and then, after everything else went right.
+// Two faults of Qt Multimedia 6.4's use of libpulse, mended here from outside because Qt's own
+// code cannot be reached:
+//
+// 1. It ends its connection to the sound server (at the end of the process, and when the server
+//    goes away) with pa_context_disconnect() and pa_context_unref() without holding the lock of
+//    its threaded main loop, while that loop's thread may be handling the same connection.  Both
+//    then free the connection's I/O events and libpulse aborts the process ("Assertion '!e->dead'
+//    failed ... mainloop_io_free()"), now and then, after everything else went right.
+// 2. Its sink's write() takes that lock and returns without giving it back when
+//    pa_stream_begin_write() or pa_stream_write() fails, as they do once the server has gone
+//    away.  The next stop of that loop (when Qt lets go of the lost connection, and at the end
+//    of the process) then waits for ever: the sound never comes back and the process never ends.
 //
 // The definitions below stand in front of libpulse's own for the whole process (the programs
-// export them, see CMakeLists.txt): a context's loop is known from its creation, and its lock is
-// taken around those two calls unless the caller runs on that loop's thread.  The lock is
-// recursive, so callers that hold it already, as all of ours do, are not affected.
+// export them, see CMakeLists.txt).  A context's loop, and a stream's, is known from its
+// creation.  (1) The lock is taken around those two calls unless the caller runs on that loop's
+// thread; it is recursive, so callers that hold it already, as all of ours do, are not affected.
+// (2) Where that Qt runs, a failed write gives back the lock Qt will not.  Nothing of ours
+// writes to a stream through libpulse itself.
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,6 +33,8 @@ struct Loops {
     std::mutex m;
     std::unordered_map<const pa_mainloop_api*, pa_threaded_mainloop*> byApi;
     std::unordered_map<const pa_context*, const pa_mainloop_api*> apiOfContext;
+    // A stream that failed no longer knows its context: its loop is kept from its creation.
+    std::unordered_map<const pa_stream*, const pa_mainloop_api*> apiOfStream;
 };
 
 // Never destroyed: contexts are still ended from exit handlers.
@@ -60,6 +73,45 @@ void noteContext(const pa_context* c, const pa_mainloop_api* api)
     Loops& l = loops();
     std::lock_guard g(l.m);
     l.apiOfContext[c] = api;
+}
+
+void noteStream(const pa_stream* s, const pa_context* c)
+{
+    if (!s)
+        return;
+    Loops& l = loops();
+    std::lock_guard g(l.m);
+    const auto ctx = l.apiOfContext.find(c);
+    if (ctx != l.apiOfContext.end())
+        l.apiOfStream[s] = ctx->second;
+}
+
+pa_threaded_mainloop* loopOfStream(const pa_stream* s)
+{
+    Loops& l = loops();
+    std::lock_guard g(l.m);
+    const auto str = l.apiOfStream.find(s);
+    if (str == l.apiOfStream.end())
+        return nullptr;
+    const auto loop = l.byApi.find(str->second);
+    return loop == l.byApi.end() ? nullptr : loop->second;
+}
+
+// Qt 6.4's sink write() keeps the loop's lock when a write fails (fault 2 above).
+bool qtKeepsLockOnFailedWrite()
+{
+    static const bool keeps = std::strncmp(qVersion(), "6.4.", 4) == 0;
+    return keeps;
+}
+
+// A write to the stream failed: give back the lock its Qt caller will not.
+void failedWrite(const pa_stream* s)
+{
+    if (!qtKeepsLockOnFailedWrite())
+        return;
+    pa_threaded_mainloop* loop = loopOfStream(s);
+    if (loop && !pa_threaded_mainloop_in_thread(loop))
+        pa_threaded_mainloop_unlock(loop);
 }
 
 // Holds the lock of a context's threaded loop, unless there is none or this is its own thread.
@@ -146,6 +198,43 @@ void pa_context_unref(pa_context* c)
     static const auto real = next<void (*)(pa_context*)>("pa_context_unref");
     ContextLock lock(c);
     real(c);
+}
+
+pa_stream* pa_stream_new(pa_context* c, const char* name, const pa_sample_spec* ss, const pa_channel_map* map)
+{
+    static const auto real
+        = next<pa_stream* (*)(pa_context*, const char*, const pa_sample_spec*, const pa_channel_map*)>("pa_stream_new");
+    pa_stream* s = real(c, name, ss, map);
+    noteStream(s, c);
+    return s;
+}
+
+pa_stream* pa_stream_new_with_proplist(pa_context* c, const char* name, const pa_sample_spec* ss, const pa_channel_map* map,
+                                       pa_proplist* props)
+{
+    static const auto real = next<pa_stream* (*)(pa_context*, const char*, const pa_sample_spec*, const pa_channel_map*, pa_proplist*)>(
+        "pa_stream_new_with_proplist");
+    pa_stream* s = real(c, name, ss, map, props);
+    noteStream(s, c);
+    return s;
+}
+
+int pa_stream_begin_write(pa_stream* s, void** data, size_t* nbytes)
+{
+    static const auto real = next<int (*)(pa_stream*, void**, size_t*)>("pa_stream_begin_write");
+    const int r = real(s, data, nbytes);
+    if (r < 0)
+        failedWrite(s);
+    return r;
+}
+
+int pa_stream_write(pa_stream* s, const void* data, size_t nbytes, pa_free_cb_t freeData, int64_t offset, pa_seek_mode_t seek)
+{
+    static const auto real = next<int (*)(pa_stream*, const void*, size_t, pa_free_cb_t, int64_t, pa_seek_mode_t)>("pa_stream_write");
+    const int r = real(s, data, nbytes, freeData, offset, seek);
+    if (r < 0)
+        failedWrite(s);
+    return r;
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
-// Qt Multimedia ends its sound server connection without its loop's lock; the audio layer's
-// definitions in front of libpulse take it.  These tests hold that in place.
+// Qt Multimedia ends its sound server connection without its loop's lock, and keeps that lock
+// after a failed write; the audio layer's definitions in front of libpulse mend both.  These
+// tests hold that in place.
 #include "tests/remote/PulseTest.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,8 @@ TEST(PulseLocking, TheSharedLibrariesCallsReachTheProgramsOwnDefinitions)
 {
     // Qt Multimedia resolves these by the process's global lookup: the program must export them.
     for (const char* name : {"pa_threaded_mainloop_new", "pa_threaded_mainloop_free", "pa_context_new",
-                             "pa_context_new_with_proplist", "pa_context_disconnect", "pa_context_unref"}) {
+                             "pa_context_new_with_proplist", "pa_context_disconnect", "pa_context_unref", "pa_stream_new",
+                             "pa_stream_new_with_proplist", "pa_stream_begin_write", "pa_stream_write"}) {
         void* found = dlsym(RTLD_DEFAULT, name);
         Dl_info info{};
         ASSERT_TRUE(found && dladdr(found, &info)) << name;
@@ -38,4 +40,24 @@ TEST(PulseLocking, ConnectionsEndedWithoutTheLockWhileTheServerSendsEventsEndCle
     EXPECT_EQ(helper.readAllStandardOutput().trimmed(), "ended cleanly");
     // The tests after this one hear that sink as they found it.
     EXPECT_EQ(vxtest::pactl(volume), before);
+}
+
+TEST(PulseLocking, APlaybackWrittenToAfterItsServerWentAwayLetsTheProcessGoOn)
+{
+    VX_REQUIRE_PULSEAUDIO();
+    vxtest::PrivateSoundServer server;
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    // Without the lock given back for Qt, its letting go of the lost connection waits for ever.
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    helper.setProcessEnvironment(env);
+    helper.start(QStringLiteral(VX_QT_WRITE_AFTER_SERVER_GONE), {QString::number(server.Pid())});
+    const bool ended = helper.waitForFinished(30000);
+    if (!ended)
+        helper.kill();
+    ASSERT_TRUE(ended) << "the process never came to its end";
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(helper.readAllStandardOutput().trimmed(), "ended");
 }
