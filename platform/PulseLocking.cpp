@@ -55,15 +55,22 @@ F next(const char* name)
     return f;
 }
 
-pa_threaded_mainloop* loopOf(const pa_context* c)
+// The loop a context or stream was made on, while that loop lives.
+template <typename Key>
+pa_threaded_mainloop* loopIn(const std::unordered_map<const Key*, const pa_mainloop_api*>& apiOf, const Key* key)
 {
     Loops& l = loops();
     std::lock_guard g(l.m);
-    const auto ctx = l.apiOfContext.find(c);
-    if (ctx == l.apiOfContext.end())
+    const auto api = apiOf.find(key);
+    if (api == apiOf.end())
         return nullptr;
-    const auto loop = l.byApi.find(ctx->second);
+    const auto loop = l.byApi.find(api->second);
     return loop == l.byApi.end() ? nullptr : loop->second;
+}
+
+pa_threaded_mainloop* loopOf(const pa_context* c)
+{
+    return loopIn(loops().apiOfContext, c);
 }
 
 void noteContext(const pa_context* c, const pa_mainloop_api* api)
@@ -88,13 +95,7 @@ void noteStream(const pa_stream* s, const pa_context* c)
 
 pa_threaded_mainloop* loopOfStream(const pa_stream* s)
 {
-    Loops& l = loops();
-    std::lock_guard g(l.m);
-    const auto str = l.apiOfStream.find(s);
-    if (str == l.apiOfStream.end())
-        return nullptr;
-    const auto loop = l.byApi.find(str->second);
-    return loop == l.byApi.end() ? nullptr : loop->second;
+    return loopIn(loops().apiOfStream, s);
 }
 
 // Qt 6.4's sink write() keeps the loop's lock when a write fails (fault 2 above).
