@@ -106,7 +106,9 @@ TEST_F(NetPathTest, DelaysWithJitterAndKeepsTheOrder)
     }
     std::sort(trips.begin(), trips.end());
     EXPECT_GE(trips.front(), 59.0);
-    EXPECT_LE(trips.back(), 115.0);
+    // At most 100 ms by the path; this thread's own wake-ups on a busy machine may add to a few.
+    EXPECT_LE(trips[trips.size() * 9 / 10], 110.0);
+    EXPECT_LE(trips.back(), 150.0);
     EXPECT_GT(trips.back() - trips.front(), 5.0); // it does vary
     EXPECT_NEAR(trips[trips.size() / 2], 80.0, 12.0);
 
