@@ -10,8 +10,9 @@ cmake --build build-tsan --target vx_test_log -j "$(nproc 2>/dev/null || echo 2)
 
 export QT_QPA_PLATFORM=offscreen
 # Child processes (TQSL, openssl, Xvfb) start while the logbook's threads run; they execute
-# their program at once, so the sanitizer need not stop them.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0"
+# their program at once, so the sanitizer need not stop them.  tsan.supp names the reports
+# that come from Qt's uninstrumented libraries, not from a race.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan.supp"
 source ./scripts/test-env.sh
 trap vx_test_env_cleanup EXIT
 ./build-tsan/tests/log/vx_test_log
