@@ -10,13 +10,18 @@
 //    pa_stream_begin_write() or pa_stream_write() fails, as they do once the server has gone
 //    away.  The next stop of that loop (when Qt lets go of the lost connection, and at the end
 //    of the process) then waits for ever: the sound never comes back and the process never ends.
+// 3. Its push-mode sink asks the server to drain the stream whenever the stream underflows,
+//    though the program goes on writing to it (in push mode the stream's end is never known).
+//    PipeWire's PulseAudio service, once asked, throws away part of the sound written next
+//    (about 90 ms of a burst after a pause) and plays a sliver of it after the rest.
 //
 // The definitions below stand in front of libpulse's own for the whole process (the programs
 // export them, see CMakeLists.txt).  A context's loop, and a stream's, is known from its
 // creation.  (1) The lock is taken around those two calls unless the caller runs on that loop's
 // thread; it is recursive, so callers that hold it already, as all of ours do, are not affected.
 // (2) Where that Qt runs, a failed write gives back the lock Qt will not.  Nothing of ours
-// writes to a stream through libpulse itself.
+// writes to a stream through libpulse itself.  (3) A drain asked for from within a stream's own
+// underflow callback is not sent; a stream's end (Qt's close) still drains it.
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -35,6 +41,8 @@ struct Loops {
     std::unordered_map<const pa_context*, const pa_mainloop_api*> apiOfContext;
     // A stream that failed no longer knows its context: its loop is kept from its creation.
     std::unordered_map<const pa_stream*, const pa_mainloop_api*> apiOfStream;
+    // The underflow callback each stream's owner set, called through underflowOf().
+    std::unordered_map<const pa_stream*, std::pair<pa_stream_notify_cb_t, void*>> underflowCallbacks;
 };
 
 // Never destroyed: contexts are still ended from exit handlers.
@@ -113,6 +121,25 @@ void failedWrite(const pa_stream* s)
     pa_threaded_mainloop* loop = loopOfStream(s);
     if (loop && !pa_threaded_mainloop_in_thread(loop))
         pa_threaded_mainloop_unlock(loop);
+}
+
+// The stream whose underflow callback runs on this thread (fault 3 above).
+thread_local const pa_stream* underflowing = nullptr;
+
+void underflowOf(pa_stream* s, void*)
+{
+    std::pair<pa_stream_notify_cb_t, void*> callback{};
+    {
+        Loops& l = loops();
+        std::lock_guard g(l.m);
+        const auto it = l.underflowCallbacks.find(s);
+        if (it == l.underflowCallbacks.end())
+            return;
+        callback = it->second;
+    }
+    const pa_stream* outer = std::exchange(underflowing, s);
+    callback.first(s, callback.second);
+    underflowing = outer;
 }
 
 // Holds the lock of a context's threaded loop, unless there is none or this is its own thread.
@@ -236,6 +263,28 @@ int pa_stream_write(pa_stream* s, const void* data, size_t nbytes, pa_free_cb_t 
     if (r < 0)
         failedWrite(s);
     return r;
+}
+
+void pa_stream_set_underflow_callback(pa_stream* s, pa_stream_notify_cb_t cb, void* userdata)
+{
+    static const auto real = next<void (*)(pa_stream*, pa_stream_notify_cb_t, void*)>("pa_stream_set_underflow_callback");
+    {
+        Loops& l = loops();
+        std::lock_guard g(l.m);
+        if (cb)
+            l.underflowCallbacks[s] = {cb, userdata};
+        else
+            l.underflowCallbacks.erase(s);
+    }
+    real(s, cb ? underflowOf : nullptr, nullptr);
+}
+
+pa_operation* pa_stream_drain(pa_stream* s, pa_stream_success_cb_t cb, void* userdata)
+{
+    static const auto real = next<pa_operation* (*)(pa_stream*, pa_stream_success_cb_t, void*)>("pa_stream_drain");
+    if (s && s == underflowing)
+        return nullptr; // it ran short; it has not ended
+    return real(s, cb, userdata);
 }
 
 } // extern "C"

@@ -18,7 +18,6 @@ if ! XDG_RUNTIME_DIR=$runtime pactl info 2>/dev/null | grep -q PipeWire; then
   cat "$runtime/pipewire.log" >&2 || true
   exit 1
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
 # Left out here, each for a reason of PipeWire's own, until the test says what holds there too:
 # - stopping the sound server (SIGSTOP) stops only pipewire-pulse, while PipeWire plays on what
 #   it holds, so the sidetone's stalls of the server are another fault there;
@@ -37,5 +36,8 @@ skip+='|PulseDevices.APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer
 if [ -n "${VX_PIPEWIRE_SKIP:-}" ]; then
   skip+="|$VX_PIPEWIRE_SKIP"
 fi
+# One test at a time: a test that brings a sound system of its own starts a whole PipeWire graph
+# (three daemons) beside the shared one, and on two cores that starves the other test's stream
+# of its few milliseconds: holes in a playback that plays whole when run alone.
 XDG_RUNTIME_DIR=$runtime VX_SOUND_SERVER=pipewire \
-  ctest --test-dir build -L '^sound$' -E "$skip" --output-on-failure -j "$jobs" "$@"
+  ctest --test-dir build -L '^sound$' -E "$skip" --output-on-failure -j 1 "$@"

@@ -1,11 +1,17 @@
-// Qt Multimedia ends its sound server connection without its loop's lock, and keeps that lock
-// after a failed write; the audio layer's definitions in front of libpulse mend both.  These
-// tests hold that in place.
+// Qt Multimedia ends its sound server connection without its loop's lock, keeps that lock
+// after a failed write, and drains a stream that merely ran short; the audio layer's
+// definitions in front of libpulse mend all three.  These tests hold that in place.
+#include "tests/keying/pulse/Recorder.h"
 #include "tests/remote/PulseTest.h"
 
+#include <QAudioSink>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QProcess>
+#include <QThread>
+#include <cmath>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -14,7 +20,8 @@ TEST(PulseLocking, TheSharedLibrariesCallsReachTheProgramsOwnDefinitions)
     // Qt Multimedia resolves these by the process's global lookup: the program must export them.
     for (const char* name : {"pa_threaded_mainloop_new", "pa_threaded_mainloop_free", "pa_context_new",
                              "pa_context_new_with_proplist", "pa_context_disconnect", "pa_context_unref", "pa_stream_new",
-                             "pa_stream_new_with_proplist", "pa_stream_begin_write", "pa_stream_write"}) {
+                             "pa_stream_new_with_proplist", "pa_stream_begin_write", "pa_stream_write",
+                             "pa_stream_set_underflow_callback", "pa_stream_drain"}) {
         void* found = dlsym(RTLD_DEFAULT, name);
         Dl_info info{};
         ASSERT_TRUE(found && dladdr(found, &info)) << name;
@@ -60,4 +67,100 @@ TEST(PulseLocking, APlaybackWrittenToAfterItsServerWentAwayLetsTheProcessGoOn)
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
     EXPECT_EQ(helper.readAllStandardOutput().trimmed(), "ended");
+}
+
+namespace {
+
+// Where a tone sounds in 16-bit samples: (first sample, samples) of each stretch above a
+// quarter of its level, gaps shorter than a period of it joined.
+std::vector<std::pair<qsizetype, qsizetype>> ToneStretches(const QByteArray& pcm)
+{
+    const auto* x = reinterpret_cast<const qint16*>(pcm.constData());
+    const qsizetype n = pcm.size() / 2;
+    std::vector<std::pair<qsizetype, qsizetype>> stretches;
+    qsizetype from = -1, last = -100;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (std::abs(int(x[i])) > 2000) {
+            if (from < 0)
+                from = i;
+            last = i;
+        } else if (from >= 0 && i - last > 12) {
+            stretches.emplace_back(from, last + 1 - from);
+            from = -1;
+        }
+    }
+    if (from >= 0)
+        stretches.emplace_back(from, last + 1 - from);
+    return stretches;
+}
+
+} // namespace
+
+// Qt's sink asks the sound server to drain a stream written to as it plays (push mode) each
+// time it runs short.  PipeWire then throws away about 90 ms of the next sound written and
+// plays a sliver after it; PulseAudio plays on.  Bursts written after pauses are heard whole.
+TEST(PulseLocking, AStreamThatRanShortPlaysEverySampleWrittenAfter)
+{
+    VX_REQUIRE_PULSE();
+    QAudioDevice nullSink;
+    for (const QAudioDevice& d : QMediaDevices::audioOutputs())
+        if (d.id() == "null")
+            nullSink = d;
+    if (nullSink.isNull())
+        GTEST_SKIP() << "the test sound server has no null sink";
+    QAudioFormat format;
+    format.setSampleRate(8000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink sink(nullSink, format);
+    sink.setBufferSize(format.bytesForDuration(30000));
+    vxtest::MonitorRecorder rec;
+    if (!rec.Start())
+        GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+    const auto runFor = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+    };
+    runFor(300);
+    QIODevice* io = sink.start();
+    ASSERT_NE(io, nullptr);
+    constexpr int Bursts = 4;
+    std::vector<qint64> written;
+    int64_t phase = 0;
+    for (int burst = 0; burst < Bursts; ++burst) {
+        // As much tone as the stream takes for 300 ms, then nothing until it has run dry.
+        qint64 bytes = 0;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300) {
+            QCoreApplication::processEvents();
+            const qsizetype room = sink.bytesFree() & ~qsizetype(1);
+            if (room > 0) {
+                QByteArray tone(room, Qt::Uninitialized);
+                auto* x = reinterpret_cast<qint16*>(tone.data());
+                for (qsizetype i = 0; i < room / 2; ++i)
+                    x[i] = qint16(8000 * std::sin(2 * M_PI * 700 * double(phase++) / 8000));
+                bytes += io->write(tone);
+            }
+            QThread::msleep(2);
+        }
+        written.push_back(bytes / 2);
+        runFor(400);
+    }
+    runFor(300);
+    rec.Stop();
+    sink.stop();
+
+    const auto heard = ToneStretches(rec.captured);
+    std::string found;
+    for (const auto& [at, samples] : heard)
+        found += " " + std::to_string(at) + "+" + std::to_string(samples);
+    SCOPED_TRACE("tone heard (sample+samples):" + found);
+    ASSERT_EQ(heard.size(), size_t(Bursts));
+    for (int burst = 0; burst < Bursts; ++burst)
+        EXPECT_NEAR(double(heard[size_t(burst)].second), double(written[size_t(burst)]), 120) << "burst " << burst;
 }
