@@ -1,4 +1,4 @@
-// Two faults of Qt Multimedia 6.4's use of libpulse, mended here from outside because Qt's own
+// Three faults of Qt Multimedia 6.4's use of libpulse, mended here from outside because Qt's own
 // code cannot be reached:
 //
 // 1. It ends its connection to the sound server (at the end of the process, and when the server

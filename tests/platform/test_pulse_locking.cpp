@@ -1,6 +1,7 @@
 // Qt Multimedia ends its sound server connection without its loop's lock, keeps that lock
 // after a failed write, and drains a stream that merely ran short; the audio layer's
 // definitions in front of libpulse mend all three.  These tests hold that in place.
+#include "tests/keying/KeyingTestUtils.h"
 #include "tests/keying/pulse/Recorder.h"
 #include "tests/remote/PulseTest.h"
 
@@ -69,33 +70,6 @@ TEST(PulseLocking, APlaybackWrittenToAfterItsServerWentAwayLetsTheProcessGoOn)
     EXPECT_EQ(helper.readAllStandardOutput().trimmed(), "ended");
 }
 
-namespace {
-
-// Where a tone sounds in 16-bit samples: (first sample, samples) of each stretch above a
-// quarter of its level, gaps shorter than a period of it joined.
-std::vector<std::pair<qsizetype, qsizetype>> ToneStretches(const QByteArray& pcm)
-{
-    const auto* x = reinterpret_cast<const qint16*>(pcm.constData());
-    const qsizetype n = pcm.size() / 2;
-    std::vector<std::pair<qsizetype, qsizetype>> stretches;
-    qsizetype from = -1, last = -100;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (std::abs(int(x[i])) > 2000) {
-            if (from < 0)
-                from = i;
-            last = i;
-        } else if (from >= 0 && i - last > 12) {
-            stretches.emplace_back(from, last + 1 - from);
-            from = -1;
-        }
-    }
-    if (from >= 0)
-        stretches.emplace_back(from, last + 1 - from);
-    return stretches;
-}
-
-} // namespace
-
 // Qt's sink asks the sound server to drain a stream written to as it plays (push mode) each
 // time it runs short.  PipeWire then throws away about 90 ms of the next sound written and
 // plays a sliver after it; PulseAudio plays on.  Bursts written after pauses are heard whole.
@@ -155,10 +129,16 @@ TEST(PulseLocking, AStreamThatRanShortPlaysEverySampleWrittenAfter)
     rec.Stop();
     sink.stop();
 
-    const auto heard = ToneStretches(rec.captured);
+    std::vector<std::pair<int, int>> heard; // where each tone starts, how long it sounds, in samples
+    int at = 0;
+    for (const vxtest::ToneRun& r : vxtest::ToneRuns(vxtest::Samples(rec.captured), 8000)) {
+        if (r.tone)
+            heard.emplace_back(at, r.samples);
+        at += r.samples;
+    }
     std::string found;
-    for (const auto& [at, samples] : heard)
-        found += " " + std::to_string(at) + "+" + std::to_string(samples);
+    for (const auto& [from, samples] : heard)
+        found += " " + std::to_string(from) + "+" + std::to_string(samples);
     SCOPED_TRACE("tone heard (sample+samples):" + found);
     ASSERT_EQ(heard.size(), size_t(Bursts));
     for (int burst = 0; burst < Bursts; ++burst)
