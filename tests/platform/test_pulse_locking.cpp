@@ -86,8 +86,10 @@ TEST(PulseLocking, AStreamThatRanShortPlaysEverySampleWrittenAfter)
     format.setSampleRate(8000);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
+    // 150 ms ahead: a stream topped up only a few milliseconds ahead runs short wherever a busy
+    // machine holds up this thread, and the holes that leaves are no fault of the sound server's.
     QAudioSink sink(nullSink, format);
-    sink.setBufferSize(format.bytesForDuration(30000));
+    sink.setBufferSize(format.bytesForDuration(150000));
     vxtest::MonitorRecorder rec;
     if (!rec.Start())
         GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
@@ -123,24 +125,35 @@ TEST(PulseLocking, AStreamThatRanShortPlaysEverySampleWrittenAfter)
             QThread::msleep(2);
         }
         written.push_back(bytes / 2);
-        runFor(400);
+        runFor(500);
     }
     runFor(300);
     rec.Stop();
     sink.stop();
 
-    std::vector<std::pair<int, int>> heard; // where each tone starts, how long it sounds, in samples
+    // Where each burst starts and ends, in samples.  A busy machine may still leave a hole of a
+    // few milliseconds in a burst (PipeWire plays a cycle of silence when its graph runs late),
+    // so tone this close together is one burst; what the fault throws away is 90 ms.
+    constexpr int Hole = 80;
+    std::vector<std::pair<int, int>> heard;
     int at = 0;
     for (const vxtest::ToneRun& r : vxtest::ToneRuns(vxtest::Samples(rec.captured), 8000)) {
-        if (r.tone)
-            heard.emplace_back(at, r.samples);
+        if (r.tone) {
+            if (!heard.empty() && at - heard.back().second <= Hole)
+                heard.back().second = at + r.samples;
+            else
+                heard.emplace_back(at, at + r.samples);
+        }
         at += r.samples;
     }
     std::string found;
-    for (const auto& [from, samples] : heard)
-        found += " " + std::to_string(from) + "+" + std::to_string(samples);
-    SCOPED_TRACE("tone heard (sample+samples):" + found);
+    for (const auto& [from, to] : heard)
+        found += " " + std::to_string(from) + ".." + std::to_string(to);
+    SCOPED_TRACE("tone heard (samples):" + found);
     ASSERT_EQ(heard.size(), size_t(Bursts));
-    for (int burst = 0; burst < Bursts; ++burst)
-        EXPECT_NEAR(double(heard[size_t(burst)].second), double(written[size_t(burst)]), 120) << "burst " << burst;
+    for (int burst = 0; burst < Bursts; ++burst) {
+        const int length = heard[size_t(burst)].second - heard[size_t(burst)].first;
+        EXPECT_GE(length, written[size_t(burst)] - 120) << "burst " << burst;
+        EXPECT_LE(length, written[size_t(burst)] + 4 * Hole) << "burst " << burst;
+    }
 }

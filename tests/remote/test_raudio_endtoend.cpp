@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using vxtest::waitUntil;
@@ -186,6 +187,13 @@ TEST_P(RemoteAudioEndToEnd, AudioBothWaysPTTAndItsRelease)
     };
     int codecReplies = 0;
     client->RAClient()->OnCodecChange = [&] { ++codecReplies; };
+    // The hooks refer to this test's locals: off before they go, also when an assertion ends
+    // the test early, so that nothing the link still carries while the fixture closes lands there.
+    const auto unhook = qScopeGuard([&] {
+        clientNet->OnAudioStream = toClient;
+        serverNet->OnAudioStream = toServer;
+        client->RAClient()->OnCodecChange = nullptr;
+    });
 
     client->Connect();
     ASSERT_TRUE(waitUntil([&] { return codecReplies == 1; }, 5000));
