@@ -385,12 +385,14 @@ private:
 
 } // namespace
 
-// The sound server may answer about a playback long after it was closed (a busy machine).  Here
-// it stops for three seconds right as it is asked to drain a stream that ran dry; the playback
-// is closed meanwhile, and the answer must still find the stream's sink.  Qt's library is not
-// instrumented, so a sink freed before its answer shows under AddressSanitizer only with freed
-// memory filled (ASAN_OPTIONS max_free_fill_size and free_fill_byte): as a crash of Qt's sound
-// server thread.
+// The sound server may answer about a playback long after it was closed (a busy machine).  Qt
+// asks it to drain a stream each time the stream runs dry, and that answer goes to the stream's
+// sink; the audio layer sends no such drain (a stream that ran short has not ended), so no answer
+// can find a sink that is gone.  Here the server stops for three seconds right as Qt asks, the
+// playback is closed meanwhile, and once the server goes on no answer comes to a sink.  Qt's
+// library is not instrumented, so a sink freed before an answer shows under AddressSanitizer
+// only with freed memory filled (ASAN_OPTIONS max_free_fill_size and free_fill_byte): as a crash
+// of Qt's sound server thread.
 TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
 {
     VX_REQUIRE_PULSEAUDIO();
@@ -422,7 +424,8 @@ TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
     out->write(&block);
     // The stream runs dry after the block; Qt asks for the drain and the server stops.
     if (!vxtest::waitUntil([] { return DrainStopsTheServer::stopped(); }, 5000))
-        GTEST_SKIP() << "Qt did not say that it asked the sound server to drain the stream (a Qt other than 6.4?)";
+        GTEST_SKIP() << "Qt did not say that it asked the sound server to drain the stream (it did not run dry, "
+                        "being kept fed, or a Qt other than 6.4)";
     const int answeredBefore = DrainStopsTheServer::answersToASink();
     out->close();
     out.reset();
@@ -433,7 +436,8 @@ TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
     vx::WaveOut after;
     ASSERT_EQ(after.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
     vxtest::spin(500);
-    EXPECT_EQ(DrainStopsTheServer::answersToASink(), answeredBefore + 1) << "the answer that came after the close";
+    EXPECT_EQ(DrainStopsTheServer::answersToASink(), answeredBefore)
+        << "a drain was sent for a stream that merely ran short, and its answer came after the close";
 }
 
 // A device set-up the sound server holds up past its caller's wait: the call fails at once
