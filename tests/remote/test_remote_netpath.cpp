@@ -147,7 +147,9 @@ class SoundAcrossAPath : public AcrossAPath, public ::testing::WithParamInterfac
 #endif
 
 // In-memory devices lose nothing of their own, so the share missing is what the link loses
-// beyond a run without a path: at most 2 % of it.  The delay is judged where it starts and
+// beyond a run without a path: at most 2 % of it.  With loss, two minutes are judged: now and
+// then a retransmission is lost too and TCP stalls for most of a second, which in one minute
+// alone would be a share of its own.  The delay is judged where it starts and
 // where it ends: a lost packet stalls TCP for about a round trip, which playback must cover,
 // and the delay must not creep up.
 TEST_P(SoundAcrossAPath, ArrivesWholeBothWaysWithItsDelayBoundedAndSteady)
@@ -182,7 +184,7 @@ TEST_P(SoundAcrossAPath, ArrivesWholeBothWaysWithItsDelayBoundedAndSteady)
 INSTANTIATE_TEST_SUITE_P(
     Paths, SoundAcrossAPath,
     ::testing::Values(PathCase{"NoPath", {}, 20, 150}, PathCase{"Delay80", {80}, 30, 150},
-                      PathCase{"Delay80Jitter20", {80, 20}, 30, 150}, PathCase{"Delay80Jitter20Loss1", {80, 20, 1.0}, 60, 300}),
+                      PathCase{"Delay80Jitter20", {80, 20}, 30, 150}, PathCase{"Delay80Jitter20Loss1", {80, 20, 1.0}, 120, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // PCM8 16-bit is 128 kbit/s of sound; the path carries 96 kbit/s with 200 ms of queue
