@@ -148,8 +148,8 @@ class SoundAcrossAPath : public AcrossAPath, public ::testing::WithParamInterfac
 
 // In-memory devices lose nothing of their own, so the share missing is what the link loses
 // beyond a run without a path: at most 2 % of it.  With loss, two minutes are judged: now and
-// then a retransmission is lost too and TCP stalls for most of a second, which in one minute
-// alone would be a share of its own.  The delay is judged where it starts and
+// then TCP stalls for longer than playback covers (some 300 ms of sound lost at once was seen),
+// which in one minute alone is a share of its own.  The delay is judged where it starts and
 // where it ends: a lost packet stalls TCP for about a round trip, which playback must cover,
 // and the delay must not creep up.
 TEST_P(SoundAcrossAPath, ArrivesWholeBothWaysWithItsDelayBoundedAndSteady)
