@@ -182,6 +182,8 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
 
     const PauseCase p = GetParam();
+    constexpr int Bursts = 3;
+    constexpr int BurstMs = 400;
     TCallbackForm router;
     TRAAudio in, out;
     in.SetAudioComponent(actWaveIn);
@@ -192,7 +194,10 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     out.Codec().SetBitsPerSample(p.bits);
     out.Codec().SetChannels(1);
     out.Codec().SetDeviceID(uint32_t(sink));
-    out.Codec().SetBufferLength(1000); // a burst is written at once
+    // A burst is one block.  The jitter buffer holds a new stream's first block back for the
+    // buffer length and plays one that follows within twice that as it comes, so a longer
+    // buffer would shorten the first pause to what the sound server's timing makes of 100 ms.
+    out.Codec().SetBufferLength(BurstMs);
     router.SetServerAudio(&in, &out);
     router.SetApplicationType(isRemoteServer);
     QStringList errors;
@@ -204,17 +209,16 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
 
     // Three bursts of 400 ms of 700 Hz, each after 1.5 s with nothing to play.
-    constexpr int Bursts = 3;
-    constexpr int BurstMs = 400;
     constexpr double Amplitude = 8000;
     const double rate = out.Codec().SamplesPerSec();
     const bool eightBit = p.bits == 8 && !IsGSMCodec(p.codec);
     vx::GsmEncoder enc; // one for the stream, as its frames carry state
     for (int b = 0; b < Bursts; ++b) {
-        vxtest::spin(500);
+        // Held late in the pause, well after the burst before has played.
+        vxtest::spin(1100);
         if (p.holdMs > 0)
             vx::holdAudioThread(p.holdMs);
-        vxtest::spin(1000);
+        vxtest::spin(400);
         QByteArray pcm;
         for (double v : vxtest::sine(700, rate, int(rate * BurstMs / 1000), Amplitude)) {
             const int16_t s = int16_t(std::lround(v));
@@ -240,6 +244,7 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     const std::vector<double> x = vxtest::SamplesOfPCM16(monitor.captured);
     constexpr size_t Window = 400; // 50 ms at 8000/s
     QList<int> runs; // windows of tone in a row
+    QList<size_t> starts; // the window each run starts at
     bool inRun = false;
     double loudest = 0;
     double strongestDc = 0;
@@ -254,15 +259,17 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
         const bool heard = tone > Amplitude / 3;
         if (!heard)
             strongestDc = std::max(strongestDc, std::abs(sum / double(Window)));
-        if (heard && !inRun)
+        if (heard && !inRun) {
             runs << 0;
+            starts << at / Window;
+        }
         if (heard)
             ++runs.last();
         inRun = heard;
     }
     QStringList shown;
-    for (int r : runs)
-        shown << QString::number(r * 50) + " ms";
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        shown << QStringLiteral("%1 ms at %2 ms").arg(runs[i] * 50).arg(starts[i] * 50);
     ASSERT_EQ(runs.size(), Bursts) << "tone heard in runs of " << shown.join(", ").toStdString();
     for (int r : runs)
         EXPECT_GE(r * 50, BurstMs - 100) << "a burst was cut: " << shown.join(", ").toStdString();
