@@ -138,9 +138,23 @@ int main(int argc, char** argv)
     }
     stop = true;
     changer.join();
-    // Our own way: with the lock.
+    // PipeWire's PulseAudio service answers a volume change before the sink has it, and may
+    // apply a change sent earlier after a later one was answered: the sink's own volume is set
+    // again until it reads back so twice in a row.
+    int settled = 0;
+    for (int tries = 0; tries < 50 && settled < 2; ++tries) {
+        SinkVolume now{noise.loop};
+        pa_threaded_mainloop_lock(noise.loop);
+        await(noise.loop, pa_context_get_sink_info_by_name(noise.context, "@DEFAULT_SINK@", onDefaultSink, &now));
+        const bool same = now.known && pa_cvolume_equal(&now.volume, &original.volume);
+        if (!same)
+            await(noise.loop, pa_context_set_sink_volume_by_name(noise.context, "@DEFAULT_SINK@", &original.volume, onDone, noise.loop));
+        pa_threaded_mainloop_unlock(noise.loop);
+        settled = same ? settled + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Our own way of ending: with the lock.
     pa_threaded_mainloop_lock(noise.loop);
-    await(noise.loop, pa_context_set_sink_volume_by_name(noise.context, "@DEFAULT_SINK@", &original.volume, onDone, noise.loop));
     pa_context_disconnect(noise.context);
     pa_context_unref(noise.context);
     pa_threaded_mainloop_unlock(noise.loop);
@@ -149,6 +163,10 @@ int main(int argc, char** argv)
     if (failed) {
         std::fputs("a connection failed\n", stderr);
         return 3;
+    }
+    if (settled < 2) {
+        std::fputs("the default sink's volume did not come back\n", stderr);
+        return 4;
     }
     std::puts("ended cleanly");
     return 0;

@@ -47,7 +47,7 @@ TEST(PulseLocking, ConnectionsEndedWithoutTheLockWhileTheServerSendsEventsEndCle
     EXPECT_EQ(helper.exitCode(), 0) << err.toStdString();
     EXPECT_EQ(helper.readAllStandardOutput().trimmed(), "ended cleanly");
     // The tests after this one hear that sink as they found it.
-    EXPECT_EQ(vxtest::pactl(volume), before);
+    EXPECT_EQ(vxtest::pactl(volume).toStdString(), before.toStdString());
 }
 
 TEST(PulseLocking, APlaybackWrittenToAfterItsServerWentAwayLetsTheProcessGoOn)
