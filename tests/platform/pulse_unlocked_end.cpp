@@ -121,9 +121,11 @@ int main(int argc, char** argv)
         pa_cvolume_scale(&half, pa_cvolume_max(&original.volume) / 2);
         for (int i = 0; !stop; ++i) {
             const pa_cvolume v = (i & 1) ? original.volume : half;
+            // One change at a time, each answered before the next: sent unanswered, they pile up
+            // in a server slower than this loop (PipeWire's service on a busy machine) until it
+            // answers nobody.
             pa_threaded_mainloop_lock(noise.loop);
-            if (pa_operation* op = pa_context_set_sink_volume_by_name(noise.context, "@DEFAULT_SINK@", &v, nullptr, nullptr))
-                pa_operation_unref(op);
+            await(noise.loop, pa_context_set_sink_volume_by_name(noise.context, "@DEFAULT_SINK@", &v, onDone, noise.loop));
             pa_threaded_mainloop_unlock(noise.loop);
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
