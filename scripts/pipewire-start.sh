@@ -35,9 +35,11 @@ fi
 # terminal signal of the caller reaches it.
 setsid dbus-run-session -- "$here/pipewire-session.sh" "$runtime" >"$runtime/pipewire.log" 2>&1 < /dev/null &
 echo $! >"$runtime/pipewire-session.pid"
+# Bounded by time, not by tries: on a busy machine each pactl may itself take a while.
 up=
-for _ in $(seq 1 100); do
-  if pactl info 2>/dev/null | grep -q "PipeWire"; then
+deadline=$((SECONDS + 20))
+while [ $SECONDS -lt $deadline ]; do
+  if timeout 5 pactl info 2>/dev/null | grep -q "PipeWire"; then
     up=1
     break
   fi

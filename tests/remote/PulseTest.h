@@ -229,7 +229,8 @@ private:
         start.setProcessChannelMode(QProcess::ForwardedChannels);
         start.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-start.sh"),
                     {FDir.filePath("runtime"), FDir.filePath("devices")});
-        if (!Await([&] { return start.state() == QProcess::NotRunning; }, 30000, meanwhile))
+        // The script gives PipeWire 20 s to answer, then adds the devices.
+        if (!Await([&] { return start.state() == QProcess::NotRunning; }, 60000, meanwhile))
             return false;
         FPids.clear();
         QFile pids(FDir.filePath("runtime/pipewire.pids"));
