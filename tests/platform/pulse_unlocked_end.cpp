@@ -121,13 +121,14 @@ int main(int argc, char** argv)
         pa_cvolume_scale(&half, pa_cvolume_max(&original.volume) / 2);
         for (int i = 0; !stop; ++i) {
             const pa_cvolume v = (i & 1) ? original.volume : half;
-            // One change at a time, each answered before the next: sent unanswered, they pile up
-            // in a server slower than this loop (PipeWire's service on a busy machine) until it
-            // answers nobody.
+            // One change at a time, each answered before the next, a millisecond apart: a flood
+            // of them left PipeWire's session manager, on a busy machine, working through its
+            // backlog for minutes, and the sound server answering nobody meanwhile.  A change a
+            // millisecond still ends an unlocked connection amid events within a few rounds.
             pa_threaded_mainloop_lock(noise.loop);
             await(noise.loop, pa_context_set_sink_volume_by_name(noise.context, "@DEFAULT_SINK@", &v, onDone, noise.loop));
             pa_threaded_mainloop_unlock(noise.loop);
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     int failed = 0;
