@@ -24,11 +24,7 @@ fi
 # - the program volume test reads pulseaudio's own listing of a stream's properties;
 # - with the server killed, the restart test's heartbeat count waits on PipeWire's longer start
 #   on the thread that carries the heartbeat.
-# - a fault seen only here and not yet mended: while the audio thread is held inside a word,
-#   an element already handed whole to the sound server now and then sounds with a hole of a
-#   few milliseconds in it (about 1 run in 8).
 skip='SidetoneKeepsTime.*/SoundServer|AudioVolumeTest.ProgramVolumeFollowsItsStreams|SoundServerRestart.*/Killed'
-skip+='|SidetoneKeepsTime.*/AudioThreadInsideAWord'
 # - a test of PulseAudio's own drain answers, which brings a pulseaudio of its own: the main
 #   round runs it.
 skip+='|PulseDevices.APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer'

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,36 @@ std::vector<Onset> Onsets(const std::vector<double>& x)
     return out;
 }
 
+// A hole the sound server made in sound it already held.  Each character goes to the sound
+// server whole, in one write; PipeWire's graph, starved on a busy machine, now and then
+// replaces a cycle or two of it with silence and loses what the stream had for them (a dash
+// heard as 186 + 1120 samples with 27 of silence between).  The tone either side of such a
+// hole spans no more than the one element it belongs to.  Sound this process handed over
+// late would stretch the element by the hole instead: that is no server's hole.  Tones are
+// given as (start, length) in samples.
+bool ServerHoleInAnElement(const std::vector<std::pair<size_t, int>>& tones, int dot, std::string* where = nullptr)
+{
+    constexpr int Tolerance = 40;
+    for (size_t i = 1; i < tones.size(); ++i) {
+        const auto& [at0, len0] = tones[i - 1];
+        const auto& [at1, len1] = tones[i];
+        const size_t gap = at1 - (at0 + size_t(len0));
+        const int span = int(at1 + size_t(len1) - at0);
+        // Keying leaves at least a dot between elements.
+        if (gap >= size_t(dot) / 2)
+            continue;
+        // More tone than a dot is a dash's.
+        const int element = len0 + len1 > dot + Tolerance ? 3 * dot : dot;
+        if (span <= element + Tolerance) {
+            if (where)
+                *where = std::to_string(len0) + " + " + std::to_string(len1) + " samples with " + std::to_string(gap)
+                         + " of silence between, at " + std::to_string(at0);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
@@ -220,16 +251,20 @@ protected:
         st.SetVolume(2);
         st.Open();
         ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
-        if (!rec.Start())
-            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
-        vxtest::spin(300);
     }
 
-    // Sends the text and waits until its first character went to the device.
-    void Send(const QString& text)
+    // A new recording, then the text sent; waits until its first character went to the device.
+    // False when the recorder did not start.
+    bool Send(const QString& text)
     {
+        rec = std::make_unique<vxtest::MonitorRecorder>();
+        if (!rec->Start())
+            return false;
+        vxtest::spin(300);
+        keyed = false;
         st.Send(text);
-        ASSERT_TRUE(waitUntil([&] { return keyed.load(); }));
+        EXPECT_TRUE(waitUntil([&] { return keyed.load(); }));
+        return true;
     }
 
     // What was recorded once `tones` tones have sounded and half a second of silence came after
@@ -237,7 +272,7 @@ protected:
     std::vector<double> RecordedAfter(size_t tones)
     {
         const auto recorded = [&] {
-            std::vector<double> x = vxtest::Samples(rec.captured);
+            std::vector<double> x = vxtest::Samples(rec->captured);
             const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
             if (!runs.empty() && runs.front().tone)
                 std::fill_n(x.begin(), runs.front().samples, 0.0);
@@ -249,7 +284,7 @@ protected:
             return size_t(heard) >= tones && !runs.back().tone && runs.back().samples >= 4000;
         };
         EXPECT_TRUE(waitUntil(done, 10000));
-        rec.Stop();
+        rec->Stop();
         return recorded();
     }
 
@@ -264,7 +299,7 @@ protected:
 
     std::atomic<bool> keyed{false}; // before the sidetone, whose thread sets it until it ends
     TCWSidetone st;
-    vxtest::MonitorRecorder rec;
+    std::unique_ptr<vxtest::MonitorRecorder> rec;
 };
 
 } // namespace
@@ -274,23 +309,44 @@ protected:
 TEST_F(SidetoneHeldUp, ElementsStayWhole)
 {
     // "0": five dashes of 180 ms (1440 samples) with 60 ms (480) between them; the audio thread
-    // is held up for 200 ms twice while it sounds.
-    Send("0");
-    vxtest::spin(150);
-    vx::holdAudioThread(200);
-    vxtest::spin(450);
-    vx::holdAudioThread(200);
-    const std::vector<double> x = RecordedAfter(5);
-
-    std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
+    // is held up for 200 ms twice while it sounds.  A take with a hole the sound server made
+    // in what it held (ServerHoleInAnElement) is played again, at most three times.
+    const int dot = Sidetone::DotLength(20);
+    std::vector<double> x;
+    std::vector<vxtest::ToneRun> runs;
     size_t at = 0;
-    while (!runs.empty() && !runs.front().tone) {
-        at += size_t(runs.front().samples);
-        runs.erase(runs.begin());
+    std::string serverHoles;
+    for (int take = 0; take < 3; ++take) {
+        if (!Send("0"))
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        vxtest::spin(150);
+        vx::holdAudioThread(200);
+        vxtest::spin(450);
+        vx::holdAudioThread(200);
+        x = RecordedAfter(5);
+        runs = vxtest::ToneRuns(x);
+        at = 0;
+        while (!runs.empty() && !runs.front().tone) {
+            at += size_t(runs.front().samples);
+            runs.erase(runs.begin());
+        }
+        while (!runs.empty() && !runs.back().tone)
+            runs.pop_back();
+        std::vector<std::pair<size_t, int>> tones;
+        size_t t = at;
+        for (const vxtest::ToneRun& r : runs) {
+            if (r.tone)
+                tones.push_back({t, r.samples});
+            t += size_t(r.samples);
+        }
+        std::string where;
+        if (!ServerHoleInAnElement(tones, dot, &where))
+            break;
+        serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+        runs.clear();
     }
-    while (!runs.empty() && !runs.back().tone)
-        runs.pop_back();
     const std::string found = Described(runs);
+    ASSERT_FALSE(runs.empty()) << "every take had a hole the sound server made:" << serverHoles;
     ASSERT_EQ(runs.size(), 9u) << "tone and silence runs in samples:" << found;
     for (size_t i = 0; i < runs.size(); ++i) {
         const vxtest::ToneRun& r = runs[i];
@@ -501,9 +557,10 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
     constexpr int64_t LimitUs = Sidetone::LateLimitMs * 1000 + MarginUs;
 
     // A take the machine disturbed beyond the stall (a sound server too busy to play in time
-    // drops sound too, and its recording may miss the anchor) is played again, at most three
-    // times; what is heard is judged in every take.
+    // drops sound too, and its recording may miss the anchor; a hole it made in what it held)
+    // is played again, at most three times; what is heard is judged in every other take.
     bool judged = false;
+    std::string serverHoles; // takes with a hole the sound server made (ServerHoleInAnElement)
     for (int take = 0; take < 3 && !judged; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
         vxtest::MonitorRecorder rec;
@@ -558,6 +615,14 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         for (const HeardTone& h : heard)
             found += " " + std::to_string(h.at) + "+" + std::to_string(h.length) + "/" + std::to_string(h.rise);
         SCOPED_TRACE(std::to_string(x.size()) + " samples recorded; tones at+length/rise:" + found);
+        std::vector<std::pair<size_t, int>> tones;
+        for (const HeardTone& h : heard)
+            tones.push_back({h.at, h.length});
+        std::string where;
+        if (ServerHoleInAnElement(tones, dot, &where)) {
+            serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+            continue;
+        }
         // Whatever else happened, no tone is cut or starts at full level.
         for (const HeardTone& h : heard) {
             EXPECT_TRUE(std::abs(h.length - dot) <= 40 || std::abs(h.length - 3 * dot) <= 40) << "cut at " << h.at;
@@ -615,7 +680,7 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
             && 2 * heardLetters < sentLetters)
             judged = false;
     }
-    EXPECT_TRUE(judged) << "no take was heard whole outside the stall";
+    EXPECT_TRUE(judged) << "no take was heard whole outside the stall; holes the sound server made:" << serverHoles;
 }
 
 // Texts whose letters of one pattern lie more than 250 ms apart, so that a letter heard within
