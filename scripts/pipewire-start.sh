@@ -37,7 +37,7 @@ setsid dbus-run-session -- "$here/pipewire-session.sh" "$runtime" >"$runtime/pip
 echo $! >"$runtime/pipewire-session.pid"
 # Bounded by time, not by tries: on a busy machine each pactl may itself take a while.
 up=
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + 60))
 while [ $SECONDS -lt $deadline ]; do
   if timeout 5 pactl info 2>/dev/null | grep -q "PipeWire"; then
     up=1

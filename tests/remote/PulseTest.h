@@ -229,8 +229,9 @@ private:
         start.setProcessChannelMode(QProcess::ForwardedChannels);
         start.start(QStringLiteral(VX_SOURCE_DIR "/scripts/pipewire-start.sh"),
                     {FDir.filePath("runtime"), FDir.filePath("devices")});
-        // The script gives PipeWire 20 s to answer, then adds the devices.
-        if (!Await([&] { return start.state() == QProcess::NotRunning; }, 60000, meanwhile))
+        // The script gives PipeWire a minute to answer (a busy machine running other sound
+        // systems beside it once took 26 s), then adds the devices.
+        if (!Await([&] { return start.state() == QProcess::NotRunning; }, 90000, meanwhile))
             return false;
         FPids.clear();
         QFile pids(FDir.filePath("runtime/pipewire.pids"));
