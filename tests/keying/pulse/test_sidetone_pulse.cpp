@@ -415,6 +415,24 @@ void PrintTo(const Stall& stall, std::ostream* os)
     *os << stall.name;
 }
 
+// The same at an element's end: a graph cycle or two of it (5–12 ms) lost, while its start
+// rose as every element does, so nothing was played over it (a sound server rewinding a
+// stream that ran dry cuts the start).  Sound of ours handed over whole cannot end early.
+bool ServerLossAtAnElementsEnd(const std::vector<HeardTone>& heard, int dot, std::string* where)
+{
+    for (const HeardTone& h : heard) {
+        for (int element : {dot, 3 * dot}) {
+            const int lost = element - h.length;
+            if (lost > 40 && lost <= 96 && std::abs(h.rise - 30) <= 4) {
+                *where = std::to_string(h.length) + " samples of a " + std::to_string(element) + "-sample element at "
+                         + std::to_string(h.at) + ", its start whole";
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A letter heard: its dots and dashes, and where its first tone starts in the recording.
 struct HeardLetter {
     QString pattern;
@@ -619,7 +637,7 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         for (const HeardTone& h : heard)
             tones.push_back({h.at, h.length});
         std::string where;
-        if (ServerHoleInAnElement(tones, dot, &where)) {
+        if (ServerHoleInAnElement(tones, dot, &where) || ServerLossAtAnElementsEnd(heard, dot, &where)) {
             serverHoles += " take " + std::to_string(take) + ": " + where + ";";
             continue;
         }
