@@ -10,6 +10,12 @@ stop() {
   exit 0
 }
 trap stop TERM INT HUP
+# A sound system started again in the same folder finds the sockets of the one that was killed:
+# with no pipewire holding the lock they are stale, and waiting for them would let the other two
+# start before pipewire listens ("Host is down"), and end the session.
+if flock -n "$runtime/pipewire-0.lock" true 2>/dev/null; then
+  rm -f "$runtime/pipewire-0" "$runtime/pipewire-0-manager"
+fi
 setsid pipewire & pids+=($!)
 # wireplumber finds pipewire by its socket; pipewire-pulse is the PulseAudio service.
 for _ in $(seq 1 50); do [ -S "$runtime/pipewire-0" ] && break; sleep 0.1; done
