@@ -6,6 +6,7 @@
 #include "core/KeyingLinks.h"
 #include "core/MicroHamInterface.h"
 #include "core/cat/FTCATInterface.h"
+#include "platform/Clock.h"
 #include "remote/DMAudioClient.h"
 #include "remote/RemoteClientInterface.h"
 #include "remote/RemoteLine.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
+#include <utility>
 
 TDMClient* DMClient = nullptr;
 
@@ -59,6 +61,10 @@ TDMClient::TDMClient(QObject* parent)
     FRemoteClient->OnLogin = [this](bool v) { DoRemoteClientLogin(v); };
     FRemoteClient->OnRCMAverage = [this](int32_t v) { DoRemoteClientRCMAverage(v); };
     FRemoteClient->OnRXCommand = [this](const QString& line) { DoRemoteClientRXCommand(line); };
+    FRemoteClient->OnErrorMessage = [this](const QString& text) { Fire(OnErrorMessage, text); };
+    FNoticeTimer = new vx::Timer(NoticeHoldMs, false, this);
+    FNoticeTimer->setSingleShot(true);
+    FNoticeTimer->OnTimer = [this] { SetLinkNotice(QString()); };
 
     auto newAction = [this](const char* name, const QString& caption) {
         auto* a = new QAction(caption, this);
@@ -105,6 +111,7 @@ TDMClient::~TDMClient()
     FRemoteClient->OnLogin = nullptr;
     FRemoteClient->OnRCMAverage = nullptr;
     FRemoteClient->OnRXCommand = nullptr;
+    FRemoteClient->OnErrorMessage = nullptr;
     if (DMClient == this)
         DMClient = nullptr;
 }
@@ -284,6 +291,8 @@ void TDMClient::EngineOffline()
 
 void TDMClient::Disconnect()
 {
+    FReleasePending = FPTTReleasePending = FKeyed = false;
+    SetLinkNotice(QString());
     if (FRemoteClient->Connected() || FRemoteClient->Reconnecting())
         FRemoteClient->Disconnect();
     EngineOffline();
@@ -291,6 +300,8 @@ void TDMClient::Disconnect()
 
 void TDMClient::Close()
 {
+    FReleasePending = FPTTReleasePending = FKeyed = false;
+    SetLinkNotice(QString());
     FRemoteClient->Disconnect();
     Fire(OnConnection, conDisconnected, QStringLiteral("disconnected"));
     EngineOffline();
@@ -306,8 +317,45 @@ void TDMClient::RemoteBaseConnectActionExecute(QAction* action)
 
 void TDMClient::Send(const QString& Command)
 {
-    if (IsRemoteClientRole())
-        FRemoteClient->Send(Command);
+    if (!IsRemoteClientRole())
+        return;
+    if (Command.startsWith(RemoteLine::A0) && FRemoteClient->LoggedIn())
+        NoteSentKeying(Command.mid(RemoteLine::A0.size()));
+    FRemoteClient->Send(Command);
+}
+
+void TDMClient::NoteSentKeying(const QString& cat)
+{
+    for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(cat)) {
+        FKeyed = k.Keyed;
+        // Keyed again: the operator knows.
+        if (k.Keyed && FLinkNotice == ReleasedText)
+            SetLinkNotice(QString());
+    }
+}
+
+void TDMClient::NoteRadioKeying(const QString& cat)
+{
+    for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(cat)) {
+        if (k.Keyed)
+            continue;
+        // The radio receives: nothing of this client's keying is left on the air.
+        FKeyed = false;
+        if (std::exchange(FReleasePending, false) && FRemoteClient->LoggedIn())
+            SetLinkNotice(ReleasedText);
+    }
+}
+
+void TDMClient::SetLinkNotice(const QString& text)
+{
+    if (text == ReleasedText)
+        FNoticeTimer->start();
+    else
+        FNoticeTimer->stop();
+    if (text == FLinkNotice)
+        return;
+    FLinkNotice = text;
+    Fire(OnLinkNotice, text);
 }
 
 void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& Msg)
@@ -332,6 +380,19 @@ void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& 
     } else if (Connection != conConnected && Connection != conDisconnected) {
         text = QStringLiteral("Connection to ") + FHostname + QStringLiteral(" failed:\r\n") + Msg;
     }
+    if (Connection == conDisconnected && FRemoteClient->Reconnecting()) {
+        // The link is lost: what this client had keyed is released at the server (its link
+        // went dead or ended) and is not keyed again.  Seen before the audio link lets go.
+        if (std::exchange(FKeyed, false))
+            FReleasePending = true;
+        if (FAudioClient && FAudioClient->RAClient()->Transmit() && FAudioClient->RAClient()->UsePTT())
+            FPTTReleasePending = true;
+        SetLinkNotice(TRemoteClientInterface::LinkLostText);
+    } else if (Connection == conDisconnected) {
+        // Ended for good (a refused login, the operator): nothing is being got back.
+        FReleasePending = FPTTReleasePending = FKeyed = false;
+        SetLinkNotice(QString());
+    }
     if (FAudioClient) {
         // The FT-950 has no sub receiver to hear.
         const bool subReceiver = !FRadio || FRadio->FTCATInterface()->Transceiver() != FT950;
@@ -342,6 +403,12 @@ void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& 
 
 void TDMClient::DoRemoteClientLogin(bool Value)
 {
+    if (Value) {
+        // Back: a PTT that was keyed is certainly off (the audio link is a new connection); a
+        // keyed MOX or TX is said once the radio reports receive.
+        SetLinkNotice(std::exchange(FPTTReleasePending, false) ? ReleasedText
+                      : FLinkNotice == TRemoteClientInterface::LinkLostText ? QString() : FLinkNotice);
+    }
     if (!FRadio)
         return;
     TFTCATInterface* cat = FRadio->FTCATInterface();
@@ -369,6 +436,7 @@ void TDMClient::RemoteClientHandleInput(const QString& CommandLine)
     while (!rest.isEmpty()) {
         const QString payload = rest.mid(3);
         if (rest.startsWith(RemoteLine::A0)) {
+            NoteRadioKeying(payload);
             if (cat)
                 cat->HandleCATCommand(payload);
             return;

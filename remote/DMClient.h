@@ -6,6 +6,12 @@
 //
 // A received line may carry several commands; each is recognised only at the start of the
 // text left after the previous command's ";", never inside a payload.
+//
+// What the operator must know of the link goes out as LinkNotice: LinkLostText while a lost
+// link is being got back, and once it is back, that a transmitter this client had keyed (MOX or
+// TX by its CAT commands, or the audio link's PTT) was released meanwhile, since it stays off and
+// must be keyed again.  A notice of a release stands until the operator keys again, disconnects,
+// or NoticeHoldMs pass.
 
 #include "core/ApplicationRole.h"
 #include "core/RCTypes.h"
@@ -28,10 +34,17 @@ class TMicroHamInterface;
 class TRemoteClientInterface;
 class TRTTYModuleLink;
 
+namespace vx {
+class Timer;
+} // namespace vx
+
 class TDMClient : public QObject, public TRemoteClientLink {
     Q_OBJECT
 public:
     static constexpr int RemoteBaseCount = 6;
+    static constexpr int NoticeHoldMs = 60000;
+    static inline const QString ReleasedText =
+        QStringLiteral("Transmitter released while the link was lost: key again to transmit");
 
     explicit TDMClient(QObject* parent = nullptr);
     ~TDMClient() override;
@@ -91,6 +104,11 @@ public:
 
     TConnectionEvent OnConnection;
     TIntegerEvent OnRCMAverage;
+    // A text for an error box with an OK button ("Wrong Login. Disconnect.").
+    TStringEvent OnErrorMessage;
+    // The link's notice changed (empty: none).
+    TStringEvent OnLinkNotice;
+    QString LinkNotice() const { return FLinkNotice; }
 
 private:
     bool IsRemoteClientRole() const { return FDM && FDM->ApplicationType() == isRemoteClient; }
@@ -102,6 +120,10 @@ private:
     bool HandleKeyerSpeed(const QString& fields);
     bool HandleKeyerTiming(const QString& fields);
     bool HandleRTTY(QChar letter, const QString& payload);
+    void SetLinkNotice(const QString& text);
+    // What this client keys through its CAT commands, and what the radio's answers say.
+    void NoteSentKeying(const QString& cat);
+    void NoteRadioKeying(const QString& cat);
 
     TRemoteClientInterface* FRemoteClient;
     std::array<TRemoteBaseParameter, RemoteBaseCount> FRemoteBases;
@@ -118,6 +140,11 @@ private:
     TMicroHamInterface* FMicroHam = nullptr;
     TDXModuleLink* FDX = nullptr;
     QPointer<TDMAudioClient> FAudioClient;
+    QString FLinkNotice;
+    vx::Timer* FNoticeTimer;
+    bool FKeyed = false;          // this client's CAT commands keyed the radio, not yet seen back in receive
+    bool FReleasePending = false; // keyed by CAT as the link was lost: released once the radio says so
+    bool FPTTReleasePending = false; // the audio link's PTT was keyed as the link was lost
 };
 
 // The program's one client module; set while one exists.

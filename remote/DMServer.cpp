@@ -73,8 +73,11 @@ public:
     QTcpSocket* Socket = nullptr;
     RemoteLine::Reader Reader;
     RemoteLink::TLinkWatch Watch;
-    bool KeyedMOX = false; // this client's "MX1;" keys the radio
-    bool KeyedTX = false;  // this client's "TX1;" or "TX2;" keys the radio
+    // What this client keyed: asked for, then on the air once the radio reports transmitting;
+    // the radio's report that it receives again ends it.
+    enum class Keying : uint8_t { None, Asked, OnAir };
+    Keying MOX = Keying::None; // by "MX1;"
+    Keying TX = Keying::None;  // by "TX1;" or "TX2;"
     vx::Timer* LoginTimer;   // closes a connection that has not logged in
     vx::Timer* RefusalTimer; // the pause before a refused password is answered
     bool Paused = false;     // no line is carried out during the pause
@@ -214,6 +217,8 @@ bool TDMServer::Active() const
 
 void TDMServer::ServerBroadcastMessage(const QString& Msg)
 {
+    if (Msg.startsWith(RemoteLine::A0))
+        NoteRadioAnswer(Msg.mid(RemoteLine::A0.size()));
     if (!Active())
         return;
     // A copy: a failed write may end a connection and change the list.
@@ -279,7 +284,7 @@ void TDMServer::Accept(QTcpSocket* socket)
     auto* c = new TServerConnection(this);
     c->Socket = socket;
     socket->setParent(c);
-    RemoteLink::PrepareLinkSocket(socket);
+    RemoteLink::PrepareLinkSocket(socket, RemoteLink::TLinkSide::Server);
     c->Watch.Start(socket);
     FWatchTimer->setEnabled(true);
     Write(c, RemoteLine::Welcome(FHostname));
@@ -575,37 +580,45 @@ void TDMServer::WriteRadio(const QString& payload)
 
 void TDMServer::NoteKeying(TServerConnection* c, const QString& payload)
 {
-    for (const QString& part : payload.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString command = part.trimmed().toUpper();
-        if (command.size() != 3)
-            continue;
-        const QString name = command.left(2);
-        const QChar p = command[2];
-        bool TServerConnection::*flag = nullptr;
-        bool keyed = false;
-        if (name == QLatin1String("MX") && (p == QLatin1Char('0') || p == QLatin1Char('1'))) {
-            flag = &TServerConnection::KeyedMOX;
-            keyed = p == QLatin1Char('1');
-        } else if (name == QLatin1String("TX") && p >= QLatin1Char('0') && p <= QLatin1Char('2')) {
-            flag = &TServerConnection::KeyedTX;
-            keyed = p != QLatin1Char('0');
-        } else {
-            continue;
-        }
+    using Keying = TServerConnection::Keying;
+    for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(payload)) {
+        Keying TServerConnection::*claim = k.MOX ? &TServerConnection::MOX : &TServerConnection::TX;
         // The last client to key is the one whose link may leave it keyed; an unkey from
         // anyone ends everyone's keying.
         for (TServerConnection* other : std::as_const(FClients))
-            other->*flag = false;
-        c->*flag = keyed;
+            other->*claim = Keying::None;
+        // A radio already transmitting carries this keying from now on: its next report of
+        // receive ends it.
+        if (k.Keyed)
+            c->*claim = FRadioMOX || FRadioTX ? Keying::OnAir : Keying::Asked;
+    }
+}
+
+void TDMServer::NoteRadioAnswer(const QString& answer)
+{
+    using Keying = TServerConnection::Keying;
+    for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(answer)) {
+        (k.MOX ? FRadioMOX : FRadioTX) = k.Keyed;
+        const bool transmitting = FRadioMOX || FRadioTX;
+        for (TServerConnection* c : std::as_const(FClients)) {
+            for (Keying* claim : {&c->MOX, &c->TX}) {
+                if (transmitting && *claim == Keying::Asked)
+                    *claim = Keying::OnAir;
+                // Back to receive: whatever keys the radio next is not this client's keying.
+                else if (!transmitting && *claim == Keying::OnAir)
+                    *claim = Keying::None;
+            }
+        }
     }
 }
 
 void TDMServer::ReleaseKeying(TServerConnection* c, const QString& reason)
 {
+    using Keying = TServerConnection::Keying;
     QString unkey;
-    if (std::exchange(c->KeyedMOX, false))
+    if (std::exchange(c->MOX, Keying::None) != Keying::None)
         unkey += QStringLiteral("MX0;");
-    if (std::exchange(c->KeyedTX, false))
+    if (std::exchange(c->TX, Keying::None) != Keying::None)
         unkey += QStringLiteral("TX0;");
     if (unkey.isEmpty())
         return;
@@ -616,17 +629,17 @@ void TDMServer::ReleaseKeying(TServerConnection* c, const QString& reason)
 
 void TDMServer::WatchLinks()
 {
+    using Keying = TServerConnection::Keying;
     if (FClients.isEmpty()) {
         FWatchTimer->stop();
         return;
     }
     const QList<TServerConnection*> clients = FClients;
     for (TServerConnection* c : clients) {
-        if (c->Ended || (!c->KeyedMOX && !c->KeyedTX))
+        if (c->Ended || (c->MOX == Keying::None && c->TX == Keying::None))
             continue;
-        c->Watch.Poll();
         // A transmitter must not stay on the air for an operator who can no longer stop it.
-        if (c->Watch.QuietMs() >= ReleaseQuietMs)
+        if (c->Watch.Dead())
             ReleaseKeying(c, QStringLiteral("the link carried nothing for %1 s").arg(c->Watch.QuietMs() / 1000));
     }
 }
@@ -637,7 +650,7 @@ void TDMServer::ReplaceStaleSessions(TServerConnection* c)
     for (TServerConnection* old : clients) {
         if (old == c || old->Ended || !old->Record.LoginOK || old->Record.Callsign != c->Record.Callsign)
             continue;
-        if (!old->Watch.StaleBeside(c->Socket))
+        if (!old->Watch.DeadBeside(c->Socket))
             continue;
         // Nothing queued for the old link is sent: it is stale.
         QTcpSocket* socket = old->Socket;

@@ -14,12 +14,16 @@
 // password, so the server does not tell which callsigns exist.
 //
 // Across a real path: a client whose relayed CAT commands keyed the radio ("MX1;", "TX1;",
-// "TX2;") is remembered as its keyer until a command unkeys it or another client keys it.  When
-// that client's link has carried nothing (no line, no acknowledgement) for ReleaseQuietMs, or
-// its connection ends, the matching unkey command goes to the radio; the session stays.  A new
-// login of a callsign from the address of a quiet session of that callsign ends the old one
-// (a client that reconnected after an outage).  Sockets keep TCP keepalive with a user time-out
-// (RemoteLink::PrepareLinkSocket), so a path dead for good ends its session within two minutes.
+// "TX2;") is remembered as its keyer until a command unkeys it, another client keys it, or the
+// radio reports that it went back to receive (its answers pass ServerBroadcastMessage): a
+// transmission keyed since at the radio's front or by another operator is not that client's.
+// When that client's link is dead (RemoteLink::TLinkWatch: its TCP answered nothing for
+// RemoteLink::DeadMs; a client that merely sends nothing still answers) or its connection ends,
+// the matching unkey command goes to the radio; the session stays.  A new login of a callsign
+// from the address of a dead session of that callsign ends the old one (a client that
+// reconnected after an outage); a live one stays beside it.  Sockets keep TCP keepalive with a
+// user time-out (RemoteLink::PrepareLinkSocket), so a path dead for good ends its session within
+// two minutes.
 
 #include "core/ApplicationRole.h"
 #include "core/RCTypes.h"
@@ -66,8 +70,6 @@ public:
     static constexpr int RefusalDelayMs = 1000;
     // Lines a connection may send before login; the next one ends it.
     static constexpr int MaxLoginLines = 10;
-    // A keying client whose link carried nothing this long has its transmission released.
-    static constexpr int ReleaseQuietMs = 6000;
     static constexpr int WatchMs = 1000;
     // How long a closed connection may take to deliver its last lines.
     static constexpr int LingerMs = 5000;
@@ -162,6 +164,8 @@ private:
     void EndConnection(TServerConnection* c);
     // Notes the keying commands of a client's "A0:" payload.
     void NoteKeying(TServerConnection* c, const QString& payload);
+    // Notes the radio's transmit state from one of its answers.
+    void NoteRadioAnswer(const QString& answer);
     // Unkeys what this client keyed.
     void ReleaseKeying(TServerConnection* c, const QString& reason);
     void WriteRadio(const QString& payload);
@@ -171,6 +175,9 @@ private:
     QTcpServer* FRemoteServer;
     vx::Timer* FWatchTimer;
     QList<TServerConnection*> FClients;
+    // The radio's transmit state as its answers tell it.
+    bool FRadioMOX = false;
+    bool FRadioTX = false;
 
     TApplicationRole* FDM = nullptr;
     TDMRadio* FRadio = nullptr;

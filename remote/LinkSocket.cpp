@@ -5,6 +5,7 @@
 #include <QAbstractSocket>
 #include <QHostAddress>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <linux/sockios.h>
@@ -15,7 +16,7 @@
 
 namespace RemoteLink {
 
-void PrepareLinkSocket(QAbstractSocket* socket)
+void PrepareLinkSocket(QAbstractSocket* socket, TLinkSide side)
 {
     if (!socket)
         return;
@@ -24,13 +25,27 @@ void PrepareLinkSocket(QAbstractSocket* socket)
     const qintptr fd = socket->socketDescriptor();
     if (fd < 0)
         return;
-    const int idle = KeepIdleS, interval = KeepIntervalS, count = KeepCount;
+    const bool server = side == TLinkSide::Server;
+    const int idle = server ? ServerProbeS : KeepIdleS, interval = server ? ServerProbeS : KeepIntervalS;
+    const int count = KeepCount;
     const unsigned int userTimeout = UserTimeoutMs;
     // Failures leave the system's defaults: the link works, a dead path is noticed later.
     setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
     setsockopt(int(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
+}
+
+void AbandonLinkSocket(QAbstractSocket* socket)
+{
+    if (!socket)
+        return;
+    const qintptr fd = socket->socketDescriptor();
+    if (fd >= 0) {
+        const linger reset{1, 0};
+        setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    socket->abort();
 }
 
 TLinkInfo LinkInfo(const QAbstractSocket* socket)
@@ -55,43 +70,45 @@ TLinkInfo LinkInfo(const QAbstractSocket* socket)
     info.KernelQueued = queued;
     info.RttUs = ti.tcpi_rtt;
     info.MinRttUs = ti.tcpi_min_rtt;
+    info.LastHeardMs = std::min(ti.tcpi_last_data_recv, ti.tcpi_last_ack_recv);
     return info;
 }
 
 // --- TLinkWatch ------------------------------------------------------------------------------
 
+namespace {
+
+int64_t RealUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 void TLinkWatch::Start(const QAbstractSocket* socket)
 {
     FSocket = socket;
-    FAcked = LinkInfo(socket).BytesAcked;
-    FLastLifeMs = vx::Clock::monotonicMs();
+    FLastDataUs = RealUs();
 }
 
 void TLinkWatch::NoteReceived()
 {
-    FLastLifeMs = vx::Clock::monotonicMs();
-}
-
-void TLinkWatch::Poll()
-{
-    const TLinkInfo info = LinkInfo(FSocket);
-    if (info.Valid && info.BytesAcked != FAcked) {
-        FAcked = info.BytesAcked;
-        FLastLifeMs = vx::Clock::monotonicMs();
-    }
+    FLastDataUs = RealUs();
 }
 
 int64_t TLinkWatch::QuietMs() const
 {
-    return vx::Clock::monotonicMs() - FLastLifeMs;
+    const int64_t sinceData = (RealUs() - FLastDataUs) / 1000;
+    const TLinkInfo info = LinkInfo(FSocket);
+    return info.Valid ? std::min<int64_t>(sinceData, info.LastHeardMs) : sinceData;
 }
 
-bool TLinkWatch::StaleBeside(const QAbstractSocket* newcomer)
+bool TLinkWatch::DeadBeside(const QAbstractSocket* newcomer) const
 {
     if (!FSocket || !newcomer || !FSocket->peerAddress().isEqual(newcomer->peerAddress()))
         return false;
-    Poll();
-    return QuietMs() >= StaleQuietMs;
+    return Dead();
 }
 
 // --- TAudioSender ----------------------------------------------------------------------------

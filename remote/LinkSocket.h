@@ -4,9 +4,13 @@
 // - Low delay: every socket of both links, both programs, sends each write at once (no
 //   Nagle batching), and keeps TCP keepalive with a user time-out, so a path that died for
 //   good ends the connection within about two minutes (PrepareLinkSocket).
-// - Liveness (TLinkWatch): when this end last got data or an acknowledgement from the peer.
-//   A link that carried neither for a while is quiet: a transmitter keyed through it is
-//   released, and a new login of the same user from the same address replaces it.
+// - Liveness (TLinkWatch): when the peer's TCP last answered this end, with data or an
+//   acknowledgement, as the kernel saw it.  A server's sockets ask the peer for a sign of life
+//   after every second of silence (TCP keepalive probes, which a live peer's kernel answers
+//   whatever its program does), so a client that sends nothing but whose link lives is told
+//   from one whose path died.  A link that has not answered for DeadMs is dead: a transmitter
+//   keyed through it is released, and a new login of the same user from the same address ends
+//   its session.  A link that answers is never judged by its program's quiet.
 // - Bounded delay (TAudioSender): audio waits at the sender, never in the kernel beyond a
 //   budget of what the path actually delivers, and audio older than MaxWaitMs is dropped
 //   whole, oldest first, so the delay stays bounded when the codec's rate exceeds the link and
@@ -34,9 +38,24 @@ constexpr int KeepIdleS = 30;
 constexpr int KeepIntervalS = 10;
 constexpr int KeepCount = 6;
 constexpr int UserTimeoutMs = 90000;
+// A server's sockets probe after every second of silence; with the user time-out set, it alone
+// decides when unanswered probes end the connection (still UserTimeoutMs).
+constexpr int ServerProbeS = 1;
+
+// A link that has not answered for this long is dead.  A live one answers within a probe
+// interval and a round trip, so this leaves room for round trips of several seconds.
+constexpr int DeadMs = 6000;
+
+enum class TLinkSide { Client, Server };
 
 // Low delay, keepalive and the user time-out on a connected (or connecting) socket.
-void PrepareLinkSocket(QAbstractSocket* socket);
+void PrepareLinkSocket(QAbstractSocket* socket, TLinkSide side = TLinkSide::Client);
+
+// Lets go of a connection whose path died: with a reset, not a close.  A close's FIN would
+// wait in this end's kernel, which goes on answering the server's probes for the abandoned
+// session until the FIN gets through; a reset leaves nothing to answer, so the server learns of
+// the session's end the moment the path returns.  The socket ends up closed, as by abort().
+void AbandonLinkSocket(QAbstractSocket* socket);
 
 // The kernel's view of one connection (Linux TCP_INFO and the send queue).
 struct TLinkInfo {
@@ -46,29 +65,29 @@ struct TLinkInfo {
     int64_t KernelQueued = 0;   // written to the kernel and not yet acknowledged (sent or not)
     uint32_t RttUs = 0;         // smoothed round trip
     uint32_t MinRttUs = 0;      // the least round trip seen lately: the path's own, no queue
+    uint32_t LastHeardMs = 0;   // since the peer last sent anything (data or an acknowledgement)
 };
 TLinkInfo LinkInfo(const QAbstractSocket* socket);
 
-// When the peer last showed life: data or an acknowledgement.  Times are vx::Clock's.
+// When the peer last showed life: data or an acknowledgement, its answers to keepalive probes
+// included.  The kernel keeps that time; it is real time, whatever clock the program runs on.
 class TLinkWatch {
 public:
     void Start(const QAbstractSocket* socket);
-    // Data arrived from the peer.
+    // Data arrived from the peer (what counts where the kernel cannot be asked).
     void NoteReceived();
-    // Reads the kernel's counters: acknowledgements of what was sent count as life.
-    void Poll();
-    // Milliseconds since the last life sign (after a Poll).
+    // Milliseconds since the peer last answered.
     int64_t QuietMs() const;
-    // Whether this link gives way to a new login of the same user from the same address: it
-    // has been quiet for StaleQuietMs (an outage's leftover; a live client sends a heartbeat
-    // every second).
-    bool StaleBeside(const QAbstractSocket* newcomer);
-    static constexpr int StaleQuietMs = 3000;
+    // The peer has not answered for DeadMs.
+    bool Dead() const { return QuietMs() >= DeadMs; }
+    // The same rule for a session beside a new login of its user: it gives way only when it
+    // comes from the newcomer's address and is dead, never for being merely quiet (two
+    // operators of one club call behind one router each keep their session).
+    bool DeadBeside(const QAbstractSocket* newcomer) const;
 
 private:
     const QAbstractSocket* FSocket = nullptr;
-    uint64_t FAcked = 0;
-    int64_t FLastLifeMs = 0;
+    int64_t FLastDataUs = 0; // real time of the last data noted
 };
 
 // The audio sender of one connection.  Blocks (framed messages) are never cut: a block is

@@ -83,25 +83,31 @@ void TRAClientNetwork::Connect()
     FTCPClient->connectToHost(FHost, FAudioPort);
 }
 
-void TRAClientNetwork::Disconnect()
+void TRAClientNetwork::Disconnect(bool Abandon)
 {
     FReady = false;
     FAskToStop = true;
-    ReleaseSocket();
+    ReleaseSocket(Abandon);
     FReader->Clear();
     SetConnectionStatus(cDisconnected);
     FConnected = false;
 }
 
-void TRAClientNetwork::ReleaseSocket()
+void TRAClientNetwork::ReleaseSocket(bool abandon)
 {
     if (!FTCPClient)
         return;
     QTcpSocket* socket = FTCPClient;
     FTCPClient = nullptr;
     socket->disconnect(this);
-    // A last "P:0" still leaves; audio that waited does not.
     FDropped += FSender->TakeDropped();
+    if (abandon) {
+        RemoteLink::AbandonLinkSocket(socket);
+        socket->deleteLater();
+        FSender = nullptr;
+        return;
+    }
+    // A last "P:0" still leaves; audio that waited does not.
     FSender->FlushControl();
     FSender = nullptr;
     if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -419,9 +425,14 @@ void TRAClient::Connect()
 
 void TRAClient::Disconnect()
 {
+    EndLink(false);
+}
+
+void TRAClient::EndLink(bool abandon)
+{
     FOutputAgreed = false;
     SetTransmit(false);
-    FRAClientNetwork->Disconnect();
+    FRAClientNetwork->Disconnect(abandon);
     if (FAudioInput)
         FAudioInput->Close();
     if (FAudioOutput)
@@ -435,7 +446,7 @@ void TRAClient::Disconnect()
 void TRAClient::Suspend()
 {
     const bool resume = (FTransmit || FTransmitResume) && !FUsePTT;
-    Disconnect();
+    EndLink(true);
     FTransmitResume = resume;
 }
 

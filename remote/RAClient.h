@@ -69,7 +69,8 @@ public:
     TExceptionEvent OnNetworkException;
 
     void Connect();
-    void Disconnect();
+    // Abandon: the link is lost; the socket goes with a reset, nothing waiting is sent.
+    void Disconnect(bool Abandon = false);
     // Only while connected; false when the write failed (OnNetworkException has the reason).
     bool SendCommand(const QString& Command);
     bool SendStream(const void* Data, uint32_t Size);
@@ -86,7 +87,7 @@ private:
     void DoReadyRead();
     bool Write(const QByteArray& message, bool audio);
     // Lets the current socket go: what was written still leaves, nothing more is received.
-    void ReleaseSocket();
+    void ReleaseSocket(bool abandon = false);
 
     QString FHost = QStringLiteral("localhost");
     uint16_t FAudioPort = 4000;
@@ -202,6 +203,8 @@ private:
     void DoMessage(const QString& Msg);
     void TrafficReport();
     void SetLinkNotice(const QString& Text);
+    // Disconnect; abandon: the link is lost (the network lets its socket go with a reset).
+    void EndLink(bool abandon);
 
     TRAClientNetwork* FRAClientNetwork;
     TAudioVolume* FAudioVolume = nullptr;

@@ -159,7 +159,7 @@ void TRAServerNetwork::Accept(QTcpSocket* socket)
     auto* c = new TRAConnection(this);
     c->Info.PeerThread = socket;
     socket->setParent(c);
-    RemoteLink::PrepareLinkSocket(socket);
+    RemoteLink::PrepareLinkSocket(socket, RemoteLink::TLinkSide::Server);
     c->Sender = new RemoteLink::TAudioSender(socket, c);
     c->Watch.Start(socket);
     FClients << c;
@@ -330,10 +330,11 @@ void TRAServerNetwork::WatchLinks()
     for (TRAConnection* c : clients) {
         if (c->Dropped)
             continue;
-        c->Watch.Poll();
         const QString who = c->Info.User.isEmpty() ? c->Info.PeerThread->peerAddress().toString() : c->Info.User;
-        // A transmitter must not stay on the air for an operator who can no longer stop it.
-        if (c->PTT && c->Watch.QuietMs() >= ReleaseQuietMs) {
+        // A transmitter must not stay on the air for an operator who can no longer stop it; a
+        // client that merely sends nothing (listening to its monitor, its microphone muted)
+        // still answers, and keeps it.
+        if (c->PTT && c->Watch.Dead()) {
             HandlePTT(c, false);
             Fire(OnLinkEvent, QStringLiteral("PTT of %1 released: the audio link carried nothing for %2 s")
                                   .arg(who)
@@ -366,7 +367,7 @@ void TRAServerNetwork::ReplaceStaleSessions(TRAConnection* c)
     for (TRAConnection* old : clients) {
         if (old == c || old->Dropped || !old->Info.IsAuthenticated || old->Info.User != c->Info.User)
             continue;
-        if (!old->Watch.StaleBeside(c->Info.PeerThread))
+        if (!old->Watch.DeadBeside(c->Info.PeerThread))
             continue;
         Fire(OnLinkEvent, QStringLiteral("Audio session of %1 replaced by its new login").arg(old->Info.User));
         // What waited for the old link is stale: nothing of it is sent.

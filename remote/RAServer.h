@@ -9,9 +9,10 @@
 // after a pause of one second and the connection closed; one that has not logged in after
 // 30 s is closed.  PTT and the echo test are kept per connection: one client's release does
 // not end another's keying, and a keying client that goes away releases its PTT, as does one
-// whose link has carried nothing (no data, no acknowledgement) for ReleaseQuietMs; the session
-// itself stays.  A new login of a user from the address of a quiet session of that user ends
-// the old session (a client that reconnected after an outage).
+// whose link is dead (RemoteLink::TLinkWatch: its TCP answered nothing for RemoteLink::DeadMs);
+// a client that only sends nothing keeps it, and the session itself stays.  A new login of a
+// user from the address of a dead session of that user ends the old session (a client that
+// reconnected after an outage); a live one stays beside it.
 //
 // Every connection sends through a RemoteLink::TAudioSender: audio waits only a bounded time
 // and is dropped whole, oldest first, when the link is thinner than the codec; the client is
@@ -54,8 +55,6 @@ public:
     static constexpr uint16_t MaxPort = 49151;
     static constexpr int LoginTimeoutMs = 30000;
     static constexpr int RefusalDelayMs = 1000;
-    // A keyed connection whose link carried nothing this long releases its PTT.
-    static constexpr int ReleaseQuietMs = 6000;
     // How often the links are looked at.
     static constexpr int WatchMs = 1000;
     // A link with dropped audio tells its client at most this often.

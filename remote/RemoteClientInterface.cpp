@@ -157,6 +157,10 @@ void TRemoteClientInterface::Connect()
     FReader.Clear();
     FSentStamps.clear();
     FHeartBeatCounter = 0;
+    FPathRoundTripMs = 0;
+    FPasswordSent = false;
+    FPasswordRefused = false;
+    FAttemptStepMs = vx::Clock::monotonicMs();
     FTCPClient->connectToHost(FHost, quint16(FPort));
 }
 
@@ -203,6 +207,11 @@ void TRemoteClientInterface::Send(const QString& Command)
 
 void TRemoteClientInterface::DoSocketConnected()
 {
+    // The connect took about one round trip of the path: a first measure of it.
+    const int64_t now = vx::Clock::monotonicMs();
+    if (FPathRoundTripMs == 0)
+        FPathRoundTripMs = now - FAttemptStepMs;
+    FAttemptStepMs = now;
     RemoteLink::PrepareLinkSocket(FTCPClient);
     FWatch.Start(FTCPClient);
     FConnected = true;
@@ -214,11 +223,19 @@ void TRemoteClientInterface::DoSocketDisconnected()
 {
     if (!FConnected)
         return;
+    // Closed by the server after it asked for the password again: the login was refused, only
+    // its last word did not arrive (its time for a login ran out first on a long path).
+    if (!FLoggedIn && FPasswordRefused) {
+        Refused(WrongLoginText, true);
+        return;
+    }
     FConnected = false;
     FLoggedIn = false;
     FHeartBeatTimer->stop();
     FRCM.Init();
-    Fire(OnConnection, conDisconnected, QStringLiteral("disconnected"));
+    // An attempt to get a lost link back that the server closed: the next one follows.
+    Fire(OnConnection, FReconnecting ? conConnecting : conDisconnected,
+         FReconnecting ? QStringLiteral("reconnecting... (closed by the server)") : QStringLiteral("disconnected"));
     Fire(OnRCMConnected, false);
 }
 
@@ -244,6 +261,7 @@ void TRemoteClientInterface::DoSocketError()
 void TRemoteClientInterface::DoReadyRead()
 {
     FWatch.NoteReceived();
+    FAttemptStepMs = vx::Clock::monotonicMs();
     FReader.Append(FTCPClient->readAll());
     QString line;
     for (;;) {
@@ -272,6 +290,10 @@ void TRemoteClientInterface::HandleLine(const QString& line)
             Send(RemoteLine::MG + RemoteLine::CallsignAnswer + FUsername);
         } else if (text == QLatin1String("Your Password:")) {
             FLoggedIn = false;
+            // Asked again: the password given did not fit.  It is given again all the same, and
+            // the server decides when to end the dialogue.
+            FPasswordRefused = FPasswordSent;
+            FPasswordSent = true;
             Send(RemoteLine::MG + RemoteLine::PasswordAnswer + FPassword);
         } else if (text == QLatin1String("Login OK")) {
             FLoggedIn = true;
@@ -280,9 +302,10 @@ void TRemoteClientInterface::HandleLine(const QString& line)
                 StartHeartBeat();
             FRCM.SetLoginTime(Now());
             Fire(OnLogin, true);
-        } else if (text == QLatin1String("Wrong Login. Disconnect.")) {
-            Disconnect();
-            Fire(OnErrorMessage, text);
+        } else if (text == WrongLoginText) {
+            Refused(text, true);
+        } else if (text == QLatin1String("User not registered. Disconnect.")) {
+            Refused(text, false);
         }
         return;
     }
@@ -304,6 +327,7 @@ void TRemoteClientInterface::HandleHeartBeatEcho(const QString& stamp)
         const qint64 elapsed = vx::Clock::monotonicMs() - FSentStamps[i].second;
         FSentStamps.remove(0, i + 1);
         FRCM.SetValue(int32_t(std::min<qint64>(elapsed, NoResponse)));
+        FPathRoundTripMs = elapsed;
         if (FHeartBeatCounter > 1)
             --FHeartBeatCounter;
         return;
@@ -314,7 +338,6 @@ void TRemoteClientInterface::HandleHeartBeatEcho(const QString& stamp)
 void TRemoteClientInterface::DoHeartBeatTimer()
 {
     if (FConnected && FLoggedIn) {
-        FWatch.Poll();
         if (FWatch.QuietMs() >= LinkLostMs) {
             LinkLost();
             return;
@@ -338,13 +361,18 @@ void TRemoteClientInterface::DoHeartBeatTimer()
 
 void TRemoteClientInterface::LinkLost()
 {
+    // What the path took before it died, as the kernel measured it, guides the patience with
+    // the attempts to get back.
+    const RemoteLink::TLinkInfo info = RemoteLink::LinkInfo(FTCPClient);
+    if (info.Valid)
+        FPathRoundTripMs = std::max<int64_t>(FPathRoundTripMs, info.RttUs / 1000);
     FLoggedIn = false;
     FConnected = false;
     FHeartBeatTimer->stop();
     FHeartBeatCounter = 0;
     FRCM.Init();
     // Whatever waits for the dead connection is stale; the socket's own notice is not wanted.
-    FTCPClient->abort();
+    RemoteLink::AbandonLinkSocket(FTCPClient);
     FReader.Clear();
     FSentStamps.clear();
     FReconnecting = true;
@@ -361,12 +389,20 @@ void TRemoteClientInterface::ReconnectAttempt()
         StopReconnecting();
         return;
     }
-    // An attempt that has not got through by now is abandoned for a fresh one: its SYN or
-    // login may have been lost while the path was away, and TCP would wait longer and longer.
     if (FTCPClient->state() != QAbstractSocket::UnconnectedState) {
+        // An attempt still getting somewhere goes on: on a long path each step of the login
+        // takes a round trip.
+        if (vx::Clock::monotonicMs() - FAttemptStepMs < AttemptPatienceMs())
+            return;
+        if (FPasswordRefused) {
+            Refused(WrongLoginText, true);
+            return;
+        }
+        // One that stopped is given up for a fresh one: its SYN or login may have been lost
+        // while the path was away, and TCP would wait longer and longer.
         const bool wasConnected = FConnected;
         FConnected = false;
-        FTCPClient->abort();
+        RemoteLink::AbandonLinkSocket(FTCPClient);
         if (wasConnected) {
             Fire(OnConnection, conDisconnected, LinkLostText);
             Fire(OnRCMConnected, false);
@@ -375,7 +411,28 @@ void TRemoteClientInterface::ReconnectAttempt()
     FReader.Clear();
     FSentStamps.clear();
     FHeartBeatCounter = 0;
+    FPasswordSent = false;
+    FPasswordRefused = false;
+    FAttemptStepMs = vx::Clock::monotonicMs();
     FTCPClient->connectToHost(FHost, quint16(FPort));
+}
+
+int64_t TRemoteClientInterface::AttemptPatienceMs() const
+{
+    // A connect waits one round trip for its answer, each later step of the login one more
+    // (with the server's pause after a refused password on top).
+    return ReconnectMs + (FConnected ? 2 : 1) * FPathRoundTripMs;
+}
+
+void TRemoteClientInterface::Refused(const QString& text, bool box)
+{
+    // Said once: the close that Disconnect brings about must not take it for another refusal.
+    FPasswordRefused = false;
+    Disconnect();
+    if (box)
+        Fire(OnErrorMessage, text);
+    else
+        Fire(OnConnection, conRejected, text);
 }
 
 void TRemoteClientInterface::StopReconnecting()

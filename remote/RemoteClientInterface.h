@@ -10,10 +10,20 @@
 // Across a real path the link can die without a word.  While logged in a heartbeat leaves
 // every second; when for LinkLostMs nothing has arrived and nothing sent has been acknowledged
 // by the server's TCP, the path is dead and the link counts as lost (a server that is slow
-// to answer but whose TCP acknowledges keeps its link): the component reports conDisconnected with LinkLostText, drops the connection and
-// everything queued for it, and tries again every ReconnectMs with the same login (each
-// attempt that has not logged in by the next one is abandoned), reporting conConnecting with
-// "reconnecting..." and no failure box, until it is logged in again or Disconnect is called.
+// to answer but whose TCP acknowledges keeps its link): the component reports conDisconnected
+// with LinkLostText, drops the connection and everything queued for it, and tries again with
+// the same login, reporting conConnecting with "reconnecting..." and no failure box, until it is
+// logged in again or Disconnect is called.  An attempt is given up for a fresh one only when it
+// has stopped getting anywhere: every ReconnectMs while its connection is not made (a SYN lost
+// to the outage would wait ever longer for TCP's next try), and once made, while no step of the
+// login has come for ReconnectMs and two round trips of the path as last measured (a login takes
+// four round trips, which on a satellite path are more than ReconnectMs).
+//
+// A login the server refuses ("Wrong Login. Disconnect.", "User not registered. Disconnect.",
+// or a connection ended after a password was asked for again) ends the retrying as Disconnect
+// does: knocking with a password that no longer fits would only fill the station's event log.
+// The operator is told once: OnErrorMessage with "Wrong Login. Disconnect.", or conRejected with
+// the server's text.
 
 #include "core/RCTypes.h"
 #include "remote/LinkSocket.h"
@@ -77,9 +87,10 @@ public:
     static constexpr int32_t NoResponse = 99999;
     // Nothing received this long while logged in: the link is lost.
     static constexpr int LinkLostMs = 4000;
-    // Attempts to get back after a lost link, each abandoned when not logged in by the next.
+    // Attempts to get back after a lost link, each given up when it stops getting anywhere.
     static constexpr int ReconnectMs = 2500;
     static inline const QString LinkLostText = QStringLiteral("link lost: nothing heard from the server; reconnecting");
+    static inline const QString WrongLoginText = QStringLiteral("Wrong Login. Disconnect.");
 
     explicit TRemoteClientInterface(QObject* owner = nullptr);
     ~TRemoteClientInterface() override;
@@ -134,6 +145,10 @@ private:
     void LinkLost();
     void ReconnectAttempt();
     void StopReconnecting();
+    // The server refused the login: no more attempts, the operator is told.
+    void Refused(const QString& text, bool box);
+    // How long an attempt may go without a step before it is given up.
+    int64_t AttemptPatienceMs() const;
 
     QString FHost = QStringLiteral("localhost");
     uint32_t FPort = 0;
@@ -149,6 +164,10 @@ private:
     vx::Timer* FHeartBeatTimer;
     vx::Timer* FReconnectTimer;
     bool FReconnecting = false;
+    int64_t FAttemptStepMs = 0;  // when the current attempt last got a step further
+    int64_t FPathRoundTripMs = 0; // the path's round trip as last measured
+    bool FPasswordSent = false;   // this connection answered "Your Password:"
+    bool FPasswordRefused = false; // and was asked again: the password did not fit
     RemoteLink::TLinkWatch FWatch;
     RemoteLine::Reader FReader;
     int32_t FHeartBeatCounter = 0;

@@ -143,6 +143,23 @@ void Reader::Append(const QByteArray& bytes)
     }
 }
 
+QList<KeyingCommand> KeyingCommands(const QString& cat)
+{
+    QList<KeyingCommand> found;
+    for (const QString& part : cat.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString command = part.trimmed().toUpper();
+        if (command.size() != 3)
+            continue;
+        const QStringView name = QStringView(command).left(2);
+        const QChar p = command[2];
+        if (name == QLatin1String("MX") && (p == QLatin1Char('0') || p == QLatin1Char('1')))
+            found << KeyingCommand{true, p == QLatin1Char('1')};
+        else if (name == QLatin1String("TX") && p >= QLatin1Char('0') && p <= QLatin1Char('2'))
+            found << KeyingCommand{false, p != QLatin1Char('0')};
+    }
+    return found;
+}
+
 Reader::Result Reader::Next(QString& line)
 {
     const qsizetype lf = FBuffer.indexOf('\n');

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,14 @@ QString RTTYStateLine(bool connected, bool bandPassFilter, bool squelch, int32_t
 
 // A decimal number of a keyer, RTTY or meter field; nothing for anything else.
 std::optional<int32_t> Number(const QString& text);
+
+// The transmitter commands and answers of a CAT text ("MX1;TX0;"), in order: MOX ("MX0", "MX1")
+// or the TX state ("TX0" to "TX2"), and whether each keys.  Other commands are passed over.
+struct KeyingCommand {
+    bool MOX = false;
+    bool Keyed = false;
+};
+QList<KeyingCommand> KeyingCommands(const QString& cat);
 
 // The heartbeat stamp of a local time: "yyyymmdd-hhnnsszzz", 18 characters.
 QString HeartbeatStamp(const QDateTime& local);

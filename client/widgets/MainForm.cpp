@@ -57,6 +57,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -653,6 +654,21 @@ void TMainForm::ShowMessage(TMessageKind Kind, const QString& Title, const QStri
     case TMessageKind::Warning: QMessageBox::warning(this, title, Text); break;
     case TMessageKind::Error: QMessageBox::critical(this, title, Text); break;
     }
+}
+
+void TMainForm::ShowMessageLater(TMessageKind Kind, const QString& Title, const QString& Text)
+{
+    if (FShownMessages.contains(Text))
+        return;
+    FShownMessages.insert(Text);
+    QTimer::singleShot(0, this, [this, Kind, Title, Text] {
+        // Nobody is there to answer a box once the session ended: the error output has it.
+        if (FSessionEnded)
+            qWarning("%s", qPrintable(Text));
+        else
+            ShowMessage(Kind, Title, Text);
+        FShownMessages.remove(Text);
+    });
 }
 
 void TMainForm::OpenUrl(const QString& Url)

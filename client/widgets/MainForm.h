@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -140,6 +141,11 @@ public:
     void DoSubReceiver(bool Value);
     void DoTransceiverChange(TTransceiver Value);
     void DoClientConnection(TConnection Connection, const QString& Msg);
+    // The remote link's notice (a lost link, a transmitter released meanwhile): the status bar's
+    // wide panel shows it, before the last spot line.
+    void DoClientLinkNotice(const QString& Text);
+    // A sound device that cannot be opened or started: an error box.
+    void DoAudioException(const QString& Message);
     void DoRCMAverage(int32_t Value);
     void DoServerUserList(bool Connected, const QString& Users);
     void DoAudioChannelChange();
@@ -349,6 +355,10 @@ protected:
     // Shows a modal dialog; its result.
     virtual int ExecuteDialog(QDialog& Dialog);
     virtual void ShowMessage(TMessageKind Kind, const QString& Title, const QString& Text);
+    // The same for an event of a device or a link: shown from the event loop, never inside the
+    // handler that raised it (a box's own loop would run the sockets' and the devices' events
+    // under that handler), and not again while a box of the same text is still up.
+    void ShowMessageLater(TMessageKind Kind, const QString& Title, const QString& Text);
     virtual void OpenUrl(const QString& Url);
 
 private:
@@ -403,6 +413,11 @@ private:
     bool FSubscribed = false;
     // The last traffic text and the audio link's notice beside it.
     QString FAudioTrafficText;
+    // What the status bar's wide panel shows: the link's notice, else the last spot line.
+    QString FLinkNoticeText;
+    QString FSpotText;
+    // Texts of boxes waiting to be shown or open: one box per text at a time.
+    QSet<QString> FShownMessages;
     uint8_t FLastActiveControl = afNone;
     uint32_t FMMTTYMessage = 0;
     int FStagesRun = 0;

@@ -26,6 +26,8 @@
 #include "log/widgets/LogPanelControls.h"
 #include "panel/widgets/FTTransceiverPanel.h"
 #include "remote/DMAudioClient.h"
+#include "remote/DMAudioServer.h"
+#include "remote/RAServer.h"
 #include "remote/DMClient.h"
 #include "remote/DMServer.h"
 #include "remote/RemoteClientInterface.h"
@@ -90,6 +92,16 @@ void TMainForm::Subscribe()
         DoDXClusterStatus(sender, enabled, name, connected);
     };
     FModules->Client()->OnConnection = [this](TConnection c, const QString& msg) { DoClientConnection(c, msg); };
+    FModules->Client()->OnLinkNotice = [this](const QString& text) { DoClientLinkNotice(text); };
+    FModules->Client()->OnErrorMessage = [this](const QString& text) {
+        ShowMessageLater(TMessageKind::Error, QString(), text);
+    };
+    // Sound that cannot be opened or started says why: the playback's failure, the microphone's,
+    // and in the server roles those of the audio server's devices.
+    for (TRAAudio* device : {FModules->AudioClient()->RAAudioOut(), FModules->AudioClient()->RAAudioIn(),
+                             FModules->AudioServer()->RAAudioOut()})
+        device->OnException = [this](const QString& message) { DoAudioException(message); };
+    FModules->AudioServer()->RAServer()->OnException = [this](const QString& message) { DoAudioException(message); };
     FModules->Client()->OnRCMAverage = [this](int32_t v) { DoRCMAverage(v); };
     FModules->Server()->OnUserList = [this](bool connected, const QString& users) {
         DoServerUserList(connected, users);
@@ -145,6 +157,12 @@ void TMainForm::Unsubscribe()
     spots->OnWWVData = nullptr;
     FModules->DX()->OnDXClusterEvent = nullptr;
     FModules->Client()->OnConnection = nullptr;
+    FModules->Client()->OnLinkNotice = nullptr;
+    FModules->Client()->OnErrorMessage = nullptr;
+    for (TRAAudio* device : {FModules->AudioClient()->RAAudioOut(), FModules->AudioClient()->RAAudioIn(),
+                             FModules->AudioServer()->RAAudioOut()})
+        device->OnException = nullptr;
+    FModules->AudioServer()->RAServer()->OnException = nullptr;
     FModules->Client()->OnRCMAverage = nullptr;
     FModules->Server()->OnUserList = nullptr;
     FModules->Server()->SetCATCommandWriter(nullptr);
@@ -242,8 +260,8 @@ void TMainForm::DoClientConnection(TConnection Connection, const QString& Msg)
         // The server's keyer is out of reach as well: it must not stay shown as open.
         keyer->SetRemoteStatus(wksClosed);
         FModules->Radio()->FTCATInterface()->ResetDisplay();
-        // A lost link says so where the round trip stood.
-        StatusBarPanel1->SetCaption(lost ? QLatin1Char(' ') + Msg : QString());
+        // A lost link says so in the wide panel (the module's notice) and the lamp's hint.
+        StatusBarPanel1->SetCaption(QString());
         if (lost)
             ConnectShape->setToolTip(Msg);
         StatusBarPanel3->SetCaption(QString());
@@ -257,6 +275,20 @@ void TMainForm::DoClientConnection(TConnection Connection, const QString& Msg)
         ShowMessage(TMessageKind::Information, QString(), Msg);
         break;
     }
+}
+
+void TMainForm::DoClientLinkNotice(const QString& Text)
+{
+    FLinkNoticeText = Text;
+    StatusBarPanel5->SetCaption(Text.isEmpty() ? FSpotText : QLatin1Char(' ') + Text);
+}
+
+void TMainForm::DoAudioException(const QString& Message)
+{
+    if (FShutdown)
+        return;
+    // The device's text keeps a line break of its own ("\n\r") between the failure and its reason.
+    ShowMessageLater(TMessageKind::Error, QStringLiteral("Error"), QString(Message).replace(QStringLiteral("\n\r"), QStringLiteral("\n")));
 }
 
 void TMainForm::DoRCMAverage(int32_t Value)
@@ -344,12 +376,15 @@ void TMainForm::DoDXClusterStatus(QObject*, bool, const QString& Name, bool Conn
 void TMainForm::DoDXSpotMessage(const TDXSpot& ADXSpot)
 {
     const TRangeUnit unit = FModules->DX()->DXSpots()->RangeUnit();
-    StatusBarPanel5->SetCaption(QStringLiteral(" DX de %1: %2 %3 %4 (SP: %5 %6°) (LP: %7 %8°)")
-                                    .arg(ADXSpot.Spotter(), ADXSpot.Call(), ADXSpot.FrequencyAsString(),
-                                         ADXSpot.Comments(), ADXSpot.GetDistanceSP(unit))
-                                    .arg(ADXSpot.BearingSP())
-                                    .arg(ADXSpot.GetDistanceLP(unit))
-                                    .arg(ADXSpot.BearingLP()));
+    FSpotText = QStringLiteral(" DX de %1: %2 %3 %4 (SP: %5 %6°) (LP: %7 %8°)")
+                    .arg(ADXSpot.Spotter(), ADXSpot.Call(), ADXSpot.FrequencyAsString(), ADXSpot.Comments(),
+                         ADXSpot.GetDistanceSP(unit))
+                    .arg(ADXSpot.BearingSP())
+                    .arg(ADXSpot.GetDistanceLP(unit))
+                    .arg(ADXSpot.BearingLP());
+    // The link's notice stands before spots: it is what the operator must act on.
+    if (FLinkNoticeText.isEmpty())
+        StatusBarPanel5->SetCaption(FSpotText);
 }
 
 void TMainForm::DoWWVData()

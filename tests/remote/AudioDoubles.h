@@ -49,9 +49,9 @@ public:
     }
     ~AudioPeer() { delete FSocket; }
 
-    bool Connect(quint16 port)
+    bool Connect(quint16 port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost))
     {
-        FSocket->connectToHost(QHostAddress::LocalHost, port);
+        FSocket->connectToHost(host, port);
         return waitUntil([this] { return FSocket->state() == QAbstractSocket::ConnectedState; }, 3000);
     }
     void Command(const QString& text) { SendRaw(RAProtocol::EncodeCommand(text)); }

@@ -158,9 +158,9 @@ public:
     }
     ~LinePeer() { delete FSocket; }
 
-    bool Connect(quint16 port)
+    bool Connect(quint16 port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost))
     {
-        FSocket->connectToHost(QHostAddress::LocalHost, port);
+        FSocket->connectToHost(host, port);
         return vxtest::waitUntil([this] { return FSocket->state() == QAbstractSocket::ConnectedState; }, 3000);
     }
     void Send(const QString& line) { SendRaw(RemoteLine::Encode(line)); }

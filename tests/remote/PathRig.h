@@ -234,9 +234,11 @@ inline Verdict Judge(const StreamSource& source, const StreamEar& ear, int64_t f
     return v;
 }
 
-// The server program's modules, made inside the server's namespace.
+// The server program's modules, made inside the server's namespace: on the given ports (a
+// server started again), or free ones.
 struct Shack {
-    Shack()
+    explicit Shack(quint16 controlPort = 0, quint16 audioPort_ = 0)
+        : rig(controlPort)
     {
         rig.radio.FT2KCATCommandTXEvent = [this](const QString& s) { writer.DoCATCommandTX(s); };
         rig.control.SetCATCommandWriter(&writer);
@@ -258,7 +260,7 @@ struct Shack {
         SetStreamCodec(out->Codec());
         rig.router.SetServerAudio(in, out);
         rig.router.SetApplicationType(isRemoteServer);
-        audioPort = vxtest::FreeAudioPort();
+        audioPort = audioPort_ ? audioPort_ : vxtest::FreeAudioPort();
         rig.audio.SetActivateServer(true);
         rig.audio.RAServer()->SetAudioPort(audioPort);
         rig.audio.Open();

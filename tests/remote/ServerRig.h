@@ -13,9 +13,9 @@
 #include "tests/remote/LinkDoubles.h"
 
 struct TServerRig {
-    // The control server is open once made; the audio server is opened by OpenAudio, so that a
-    // test can hook its events first.
-    TServerRig()
+    // The control server is open once made (on the given port, or a free one); the audio
+    // server is opened by OpenAudio, so that a test can hook its events first.
+    explicit TServerRig(quint16 port = 0)
     {
         dm.SetApplicationType(isRemoteServer);
         radio.SetDM(&dm);
@@ -29,7 +29,7 @@ struct TServerRig {
         control.SetHostname("shack");
         control.SetUsers({"W1AW"});
         control.SetPassword("secret");
-        control.SetPort(FreePort());
+        control.SetPort(port ? port : FreePort());
         control.Open();
         audio.SetServer(&control);
     }

@@ -1,8 +1,8 @@
 // The remote links when their path dies for good or for a while.  Each test runs in a network
 // namespace of its own (as root; skipped otherwise), where taking the loopback device down is a
 // true dead path: nothing arrives and nothing is acknowledged, as on the internet when a route
-// goes away, and bringing it up again is the path's return.  The manual clock stands for the
-// seconds the programs time themselves; what crosses a socket is waited for in real time.
+// goes away, and bringing it up again is the path's return.  Everything runs in real time: what
+// tells a live link from a dead one is its peer's TCP answering, which the kernel times.
 #include "core/DMApplication.h"
 #include "core/DMRadio.h"
 #include "core/cat/FTCATInterface.h"
@@ -21,6 +21,8 @@
 #include "tests/support/RadioSimulator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -50,14 +52,11 @@ bool SetLoopback(bool up)
     return ok;
 }
 
-// Steps the manual clock a second at a time, letting the sockets and the radio's port run
-// between the steps.
+// Real seconds, the sockets and the radio's port running meanwhile: a link's life is what its
+// peer's kernel answers, in real time.
 void Seconds(int n)
 {
-    for (int i = 0; i < n; ++i) {
-        vx::Clock::advance(1000);
-        waitUntil([] { return false; }, 20);
-    }
+    vxtest::spin(n * 1000);
 }
 
 class DeadPath : public ::testing::Test {
@@ -67,9 +66,7 @@ protected:
         if (::unshare(CLONE_NEWNET) != 0)
             GTEST_SKIP() << "no network namespace of the test's own (needs root): " << std::strerror(errno);
         ASSERT_TRUE(SetLoopback(true));
-        vx::Clock::useManual();
     }
-    void TearDown() override { vx::Clock::useSystem(); }
     void Cut() { ASSERT_TRUE(SetLoopback(false)); }
     void Restore() { ASSERT_TRUE(SetLoopback(true)); }
 };
@@ -123,13 +120,11 @@ TEST_F(DeadPath, MOXKeyedThroughALinkThatDiesIsReleasedAndTheSessionComesBack)
     TRemoteClientInterface* link = client.RemoteClient();
     ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 5000));
 
-    // Keyed through the link; the heartbeats of a live link keep it keyed whatever the time.
+    // Keyed through the link; a live link keeps it keyed whatever the time.
     link->Send("A0:MX1;");
     ASSERT_TRUE(waitUntil([&] { return sim.value("MX") == "1"; }));
-    for (int i = 0; i < 8; ++i) {
-        Seconds(1);
-        ASSERT_TRUE(waitUntil([&] { return link->RCM().Samples().size() >= i + 1; })) << i;
-    }
+    Seconds(8);
+    EXPECT_GE(link->RCM().Samples().size(), 6);
     EXPECT_EQ(sim.value("MX"), "1");
     ASSERT_TRUE(link->LoggedIn());
 
@@ -137,11 +132,11 @@ TEST_F(DeadPath, MOXKeyedThroughALinkThatDiesIsReleasedAndTheSessionComesBack)
     // ten, and the session stays on the server (it may come back).
     clientEvents.clear();
     Cut();
-    Seconds(5);
+    Seconds(6);
     EXPECT_TRUE(link->Reconnecting());
     EXPECT_TRUE(clientEvents.contains(QStringLiteral("%1 %2").arg(int(conDisconnected)).arg(TRemoteClientInterface::LinkLostText)))
         << clientEvents.join("\n").toStdString();
-    Seconds(3);
+    Seconds(2);
     EXPECT_TRUE(waitUntil([&] { return sim.value("MX") == "0"; }, 2000));
     EXPECT_TRUE(serverEvents.filter("Transmitter Released|DL1ABC|MX0;").size() == 1) << serverEvents.join("\n").toStdString();
     EXPECT_EQ(server.Clients().size(), 1);
@@ -149,13 +144,10 @@ TEST_F(DeadPath, MOXKeyedThroughALinkThatDiesIsReleasedAndTheSessionComesBack)
     // The path returns: the client is back within a few seconds with the login it had, and the
     // stale session gives way to it as a closed one does.
     Restore();
-    for (int i = 0; i < 4 && !link->LoggedIn(); ++i) {
-        vx::Clock::advance(TRemoteClientInterface::ReconnectMs);
-        waitUntil([&] { return link->LoggedIn(); }, 2000);
-    }
-    ASSERT_TRUE(link->LoggedIn()) << clientEvents.join("\n").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 10000)) << clientEvents.join("\n").toStdString();
     EXPECT_FALSE(link->Reconnecting());
-    EXPECT_TRUE(serverEvents.contains("Disconnect|DL1ABC|Disconnect")) << serverEvents.join("\n").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return serverEvents.contains("Disconnect|DL1ABC|Disconnect"); }, 5000))
+        << serverEvents.join("\n").toStdString();
     ASSERT_EQ(server.Clients().size(), 1);
     EXPECT_TRUE(server.Clients().first()->LoginOK);
     // Released once only: the new session keyed nothing.
@@ -163,54 +155,135 @@ TEST_F(DeadPath, MOXKeyedThroughALinkThatDiesIsReleasedAndTheSessionComesBack)
     server.Close();
 }
 
-TEST_F(DeadPath, PTTKeyedThroughAnAudioLinkThatDiesIsReleasedTheSessionStays)
-{
-    vx::MemoryAudio::use(true);
-    TRAAudio in, out;
-    in.SetAudioComponent(actWaveIn);
-    in.Prepare();
-    out.SetAudioComponent(actWaveOut);
-    out.Prepare();
-    TCallbackForm router;
-    router.SetServerAudio(&in, &out);
-    router.SetApplicationType(isRemoteServer);
-    TRAServer server;
-    server.SetAudioInput(&in);
-    server.SetAudioOutput(&out);
-    server.Authentication().SetUsers({"W1AW"});
-    server.Authentication().SetPassword("secret");
-    const quint16 port = vxtest::FreeAudioPort();
-    server.SetAudioPort(port);
-    QStringList events;
-    server.OnPTT = [&](bool on) { events << QStringLiteral("ptt %1").arg(on); };
-    server.OnLinkEvent = [&](const QString& text) { events << text; };
-    server.SetActive(true);
+// The station's two servers, the radio simulator on the control server's port and in-memory
+// sound behind the audio server, for a client the test plays with raw peers.
+struct Station2 {
+    Station2()
+        : shack(isRemoteServer)
+    {
+        vx::MemoryAudio::use(true);
+        server.SetDM(&shack.dm);
+        server.SetRadio(&shack.radio);
+        shack.radio.SetServer(&server);
+        server.SetHostname("shack");
+        server.SetUsers({"W1AW"});
+        server.SetPassword("secret");
+        server.SetPort(FreePort());
+        server.Open();
+        shack.radio.RadioComPort()->setPort(sim.portName());
+        shack.radio.RadioComPort()->open();
+        sim.setAutoInformation(true);
+        server.OnRemoteConnect = [this](const QString& event, const QString& call, const QString& msg) {
+            events << event + "|" + call + "|" + msg;
+        };
 
-    vxtest::AudioPeer peer;
-    ASSERT_TRUE(peer.Connect(port));
-    peer.Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
-    ASSERT_TRUE(waitUntil([&] { return server.ServerSocket()->ConnectedUsersCount() == 1; }));
-    peer.Command(RAProtocol::PTTOn);
-    ASSERT_TRUE(waitUntil([&] { return events.contains("ptt 1"); }));
-
-    // A live link sends the microphone while keyed: it stays keyed.
-    const QByteArray block(160, '\x80');
-    for (int i = 0; i < 8; ++i) {
-        peer.Audio(block);
-        waitUntil([] { return false; }, 20);
-        Seconds(1);
+        in.SetAudioComponent(actWaveIn);
+        in.Prepare();
+        out.SetAudioComponent(actWaveOut);
+        out.Prepare();
+        router.SetServerAudio(&in, &out);
+        router.SetApplicationType(isRemoteServer);
+        audio.SetAudioInput(&in);
+        audio.SetAudioOutput(&out);
+        audio.Authentication().SetUsers({"W1AW"});
+        audio.Authentication().SetPassword("secret");
+        audioPort = vxtest::FreeAudioPort();
+        audio.SetAudioPort(audioPort);
+        audio.OnPTT = [this](bool on) { events << QStringLiteral("ptt %1").arg(on); };
+        audio.OnLinkEvent = [this](const QString& text) { events << text; };
+        audio.SetActive(true);
     }
-    EXPECT_FALSE(events.contains("ptt 0")) << events.join("\n").toStdString();
+    ~Station2()
+    {
+        audio.SetActive(false);
+        in.Close();
+        out.Close();
+        server.Close();
+        vx::MemoryAudio::use(false);
+    }
+    // A control client logged in, its login reply read.
+    bool LogIn(LinePeer& peer)
+    {
+        if (!peer.Connect(quint16(server.Port())) || !peer.WaitFor("MG:Your Callsign:"))
+            return false;
+        peer.Send("MG:Callsign W1AW");
+        peer.WaitFor("MG:Your Password:");
+        peer.Send("MG:Password secret");
+        return peer.WaitFor("MG:Login OK");
+    }
+    bool AudioLogIn(vxtest::AudioPeer& peer)
+    {
+        if (!peer.Connect(audioPort))
+            return false;
+        peer.Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
+        return waitUntil([&] { return audio.ServerSocket()->ConnectedUsersCount() == 1; });
+    }
+
+    TDMApplication app;
+    vxtest::RadioSimulator sim{FT950};
+    Station shack;
+    TDMServer server;
+    TRAAudio in, out;
+    TCallbackForm router;
+    TRAServer audio;
+    quint16 audioPort = 0;
+    QStringList events;
+};
+
+// An operator who keyed the transmitter and then only listens (the transmit monitor, a muted
+// microphone, a client that sends no heartbeats) sends nothing, and the server sends such a
+// client nothing either; its link still answers, so it keeps the transmitter: MOX keyed through
+// the control link and PTT through the audio link, for a minute.  Once the link is dead, both
+// are released within seconds, and the sessions stay.
+TEST_F(DeadPath, AClientThatOnlyListensKeepsItsTransmitterUntilItsLinkDies)
+{
+    Station2 station;
+    ASSERT_TRUE(station.sim.ok());
+    LinePeer control;
+    vxtest::AudioPeer audio;
+    ASSERT_TRUE(station.LogIn(control));
+    ASSERT_TRUE(station.AudioLogIn(audio));
+    control.Send("A0:MX1;");
+    audio.Command(RAProtocol::PTTOn);
+    ASSERT_TRUE(waitUntil([&] { return station.sim.value("MX") == "1" && station.events.contains("ptt 1"); }));
+
+    Seconds(60);
+    EXPECT_EQ(station.sim.value("MX"), "1");
+    EXPECT_FALSE(station.events.contains("ptt 0")) << station.events.join("\n").toStdString();
+    EXPECT_TRUE(station.events.filter("Released").isEmpty()) << station.events.join("\n").toStdString();
 
     Cut();
-    peer.Audio(block); // lost on the way
-    Seconds(7);
-    EXPECT_TRUE(events.contains("ptt 0")) << events.join("\n").toStdString();
-    EXPECT_EQ(events.filter("PTT of W1AW released").size(), 1) << events.join("\n").toStdString();
-    EXPECT_EQ(server.ServerSocket()->ConnectedUsersCount(), 1);
+    QElapsedTimer sinceCut;
+    sinceCut.start();
+    EXPECT_TRUE(waitUntil([&] { return station.sim.value("MX") == "0" && station.events.contains("ptt 0"); }, 10000))
+        << station.events.join("\n").toStdString();
+    std::printf("released %lld ms after the cut\n", (long long)sinceCut.elapsed());
+    EXPECT_EQ(station.events.filter("Transmitter Released|W1AW|MX0;").size(), 1) << station.events.join("\n").toStdString();
+    EXPECT_EQ(station.events.filter("PTT of W1AW released").size(), 1) << station.events.join("\n").toStdString();
+    EXPECT_EQ(station.server.Clients().size(), 1);
+    EXPECT_EQ(station.audio.ServerSocket()->ConnectedUsersCount(), 1);
     Restore();
-    server.SetActive(false);
-    in.Close();
-    out.Close();
-    vx::MemoryAudio::use(false);
+}
+
+// MOX keyed through a client, then unkeyed and keyed again at the radio's front: that
+// transmission is not the client's, and its link dying leaves it on the air.
+TEST_F(DeadPath, ATransmissionKeyedAgainAtTheFrontOutlivesTheLinkThatFirstKeyed)
+{
+    Station2 station;
+    ASSERT_TRUE(station.sim.ok());
+    LinePeer control;
+    ASSERT_TRUE(station.LogIn(control));
+    control.Send("A0:MX1;");
+    ASSERT_TRUE(waitUntil([&] { return station.sim.value("MX") == "1"; }));
+    ASSERT_TRUE(control.WaitFor("A0:MX1;")); // the radio's report reached the server
+    station.sim.operate("MX", "0");
+    ASSERT_TRUE(control.WaitFor("A0:MX0;"));
+    station.sim.operate("MX", "1");
+    ASSERT_TRUE(control.WaitFor("A0:MX1;"));
+
+    Cut();
+    Seconds(RemoteLink::DeadMs / 1000 + 4);
+    EXPECT_EQ(station.sim.value("MX"), "1");
+    EXPECT_TRUE(station.events.filter("Released").isEmpty()) << station.events.join("\n").toStdString();
+    Restore();
 }

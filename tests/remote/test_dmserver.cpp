@@ -452,3 +452,44 @@ TEST_F(ServerTest, SettingsAndAutostartEntry)
     app->Close();
     EXPECT_FALSE(QFile::exists(TDMServer::AutoRunFileName()));
 }
+
+// A client that keyed the radio and then went away unkeys only a transmission that is still its
+// own: once the radio reported receive, whatever keyed it next (its front, another operator) is
+// left on the air.  The radio's reports come in on its port and reach the clients as "A0:" lines.
+TEST_F(ServerTest, AClientThatGoesAwayUnkeysOnlyWhatItStillKeys)
+{
+    OpenRadioPort();
+    struct Case {
+        const char* name;
+        const char* keying;               // what the client relays
+        QList<QByteArray> reports;        // what the radio reports afterwards, in turn
+        QByteArray unkey;                 // written to the radio when the client goes
+    };
+    const Case cases[] = {
+        {"MOX on the air", "A0:MX1;", {"MX1;"}, "MX0;"},
+        {"MOX never reported", "A0:MX1;", {}, "MX0;"},
+        {"MOX unkeyed and keyed again at the front", "A0:MX1;", {"MX1;", "MX0;", "MX1;"}, ""},
+        {"TX unkeyed and keyed again by another", "A0:TX1;", {"TX1;", "TX0;", "TX2;"}, ""},
+        {"MOX with a report of receive still on its way", "A0:MX1;", {"TX0;", "MX1;"}, "MX0;"},
+        {"both, the radio back in receive", "A0:MX1;TX1;", {"MX1;", "TX1;", "MX0;", "TX0;"}, ""},
+    };
+    auto probe = LoggedIn("W1AW");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto peer = LoggedIn("DL1ABC");
+        peer->Send(c.keying);
+        ASSERT_FALSE(pty.readFor(2000, int(qstrlen(c.keying)) - 3).isEmpty());
+        for (const QByteArray& report : c.reports) {
+            pty.write(report);
+            ASSERT_TRUE(probe->WaitFor("A0:" + QString::fromLatin1(report))) << report.constData();
+        }
+        events.clear();
+        peer->Socket()->disconnectFromHost();
+        ASSERT_TRUE(waitUntil([&] { return server->Clients().size() == 1; }));
+        EXPECT_EQ(pty.readFor(c.unkey.isEmpty() ? 300 : 2000, int(c.unkey.size())), c.unkey);
+        EXPECT_EQ(events.filter("Transmitter Released").size(), c.unkey.isEmpty() ? 0 : 1) << events.join("\n").toStdString();
+        // The radio back in receive for the next case.
+        pty.write("MX0;TX0;");
+        ASSERT_TRUE(probe->WaitFor("A0:TX0;"));
+    }
+}

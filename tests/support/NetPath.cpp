@@ -54,6 +54,23 @@ bool Up(int s, const char* dev)
 
 } // namespace
 
+namespace {
+
+// Whether an IPv4 packet is TCP to or from this port of the client's side (its source port
+// when the client sent it, its destination port when the server did).
+bool OfDeadPort(const char* packet, size_t size, bool fromClient, const std::set<quint16>& ports)
+{
+    if (ports.empty() || size < 20 || (uint8_t(packet[0]) >> 4) != 4 || packet[9] != 6)
+        return false;
+    const size_t header = size_t(uint8_t(packet[0]) & 0x0F) * 4;
+    if (size < header + 4)
+        return false;
+    const size_t at = header + (fromClient ? 0 : 2);
+    return ports.count(quint16((uint8_t(packet[at]) << 8) | uint8_t(packet[at + 1]))) > 0;
+}
+
+} // namespace
+
 struct NetPath::Direction {
     struct Packet {
         Clock::time_point due;
@@ -158,6 +175,15 @@ PathShape NetPath::shape(PathDirection d) const
     return FDir[int(d)]->shape;
 }
 
+void NetPath::setDeadClientPort(quint16 port, bool dead)
+{
+    std::lock_guard lock(FLock);
+    if (dead)
+        FDeadClientPorts.insert(port);
+    else
+        FDeadClientPorts.erase(port);
+}
+
 PathCounts NetPath::counts(PathDirection d) const
 {
     std::lock_guard lock(FLock);
@@ -206,7 +232,7 @@ void NetPath::Run()
                 const Clock::time_point now = Clock::now();
                 ++dir.counts.packets;
                 const PathShape& s = dir.shape;
-                if (FOutage.load()) {
+                if (FOutage.load() || OfDeadPort(buffer.data(), size_t(n), from == 1, FDeadClientPorts)) {
                     ++dir.counts.outageDrops;
                     continue;
                 }

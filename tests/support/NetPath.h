@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace vxtest {
@@ -62,6 +63,10 @@ public:
     // Everything dropped both ways, packets already on the path included, until ended.
     void setOutage(bool on) { FOutage.store(on); }
     bool outage() const { return FOutage.load(); }
+    // One connection's path dies while the others' live: every TCP packet to or from this port
+    // of the client's side is dropped (0: none).  Its ends stay open and unaware, as when a
+    // client's route went away.
+    void setDeadClientPort(quint16 port, bool dead = true);
     PathCounts counts(PathDirection d) const;
 
     // Puts the calling thread into one side's namespace until the guard goes; the thread's
@@ -97,6 +102,7 @@ private:
     int FWake = -1;         // eventfd: stop
     std::atomic<bool> FStop{false};
     std::atomic<bool> FOutage{false};
+    std::set<quint16> FDeadClientPorts; // under FLock
     mutable std::mutex FLock;
     std::unique_ptr<Direction> FDir[2]; // server→client, client→server
     std::thread FThread;
