@@ -291,7 +291,8 @@ void TDMClient::EngineOffline()
 
 void TDMClient::Disconnect()
 {
-    FReleasePending = FPTTReleasePending = FKeyed = false;
+    FReleasePending = FPTTReleasePending = false;
+    FKeying.Clear();
     SetLinkNotice(QString());
     if (FRemoteClient->Connected() || FRemoteClient->Reconnecting())
         FRemoteClient->Disconnect();
@@ -300,7 +301,8 @@ void TDMClient::Disconnect()
 
 void TDMClient::Close()
 {
-    FReleasePending = FPTTReleasePending = FKeyed = false;
+    FReleasePending = FPTTReleasePending = false;
+    FKeying.Clear();
     SetLinkNotice(QString());
     FRemoteClient->Disconnect();
     Fire(OnConnection, conDisconnected, QStringLiteral("disconnected"));
@@ -327,22 +329,31 @@ void TDMClient::Send(const QString& Command)
 void TDMClient::NoteSentKeying(const QString& cat)
 {
     for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(cat)) {
-        FKeyed = k.Keyed;
-        // Keyed again: the operator knows.
-        if (k.Keyed && FLinkNotice == ReleasedText)
-            SetLinkNotice(QString());
+        FKeying.Sent(k.Keyed, FRadioKeying);
+        if (k.Keyed)
+            TransmitterKeyed();
     }
+}
+
+void TDMClient::TransmitterKeyed()
+{
+    if (FLinkNotice == ReleasedText)
+        SetLinkNotice(QString());
 }
 
 void TDMClient::NoteRadioKeying(const QString& cat)
 {
-    for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(cat)) {
-        if (k.Keyed)
-            continue;
-        // The radio receives: nothing of this client's keying is left on the air.
-        FKeyed = false;
-        if (std::exchange(FReleasePending, false) && FRemoteClient->LoggedIn())
-            SetLinkNotice(ReleasedText);
+    if (!FRadioKeying.Note(cat))
+        return;
+    FKeying.RadioReported(FRadioKeying);
+    if (FRadioKeying.Transmitting()) {
+        // On the air again, whoever keyed it: the notice is out of date.
+        if (!FReleasePending)
+            TransmitterKeyed();
+    } else if (FReleasePending && FRemoteClient->LoggedIn()) {
+        // Back in receive after the link's return: what this client keyed was released.
+        FReleasePending = false;
+        SetLinkNotice(ReleasedText);
     }
 }
 
@@ -383,14 +394,16 @@ void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& 
     if (Connection == conDisconnected && FRemoteClient->Reconnecting()) {
         // The link is lost: what this client had keyed is released at the server (its link
         // went dead or ended) and is not keyed again.  Seen before the audio link lets go.
-        if (std::exchange(FKeyed, false))
+        if (FKeying.Held())
             FReleasePending = true;
+        FKeying.Clear();
         if (FAudioClient && FAudioClient->RAClient()->Transmit() && FAudioClient->RAClient()->UsePTT())
             FPTTReleasePending = true;
         SetLinkNotice(TRemoteClientInterface::LinkLostText);
     } else if (Connection == conDisconnected) {
         // Ended for good (a refused login, the operator): nothing is being got back.
-        FReleasePending = FPTTReleasePending = FKeyed = false;
+        FReleasePending = FPTTReleasePending = false;
+    FKeying.Clear();
         SetLinkNotice(QString());
     }
     if (FAudioClient) {

@@ -17,6 +17,7 @@
 #include "core/RCTypes.h"
 #include "core/RemoteLinks.h"
 #include "remote/DMAudioClient.h"
+#include "remote/RemoteLine.h"
 
 #include <QList>
 #include <QObject>
@@ -109,6 +110,9 @@ public:
     // The link's notice changed (empty: none).
     TStringEvent OnLinkNotice;
     QString LinkNotice() const { return FLinkNotice; }
+    // The operator keyed the transmitter again (the microphone or its PTT, MOX at the face): a
+    // notice that it was released has done its work.
+    void TransmitterKeyed();
 
 private:
     bool IsRemoteClientRole() const { return FDM && FDM->ApplicationType() == isRemoteClient; }
@@ -142,7 +146,8 @@ private:
     QPointer<TDMAudioClient> FAudioClient;
     QString FLinkNotice;
     vx::Timer* FNoticeTimer;
-    bool FKeyed = false;          // this client's CAT commands keyed the radio, not yet seen back in receive
+    RemoteLine::KeyingClaim FKeying;   // what this client's CAT commands keyed
+    RemoteLine::RadioKeying FRadioKeying; // the radio's transmitter as its answers tell it
     bool FReleasePending = false; // keyed by CAT as the link was lost: released once the radio says so
     bool FPTTReleasePending = false; // the audio link's PTT was keyed as the link was lost
 };

@@ -73,11 +73,8 @@ public:
     QTcpSocket* Socket = nullptr;
     RemoteLine::Reader Reader;
     RemoteLink::TLinkWatch Watch;
-    // What this client keyed: asked for, then on the air once the radio reports transmitting;
-    // the radio's report that it receives again ends it.
-    enum class Keying : uint8_t { None, Asked, OnAir };
-    Keying MOX = Keying::None; // by "MX1;"
-    Keying TX = Keying::None;  // by "TX1;" or "TX2;"
+    RemoteLine::KeyingClaim MOX; // by "MX1;"
+    RemoteLine::KeyingClaim TX;  // by "TX1;" or "TX2;"
     vx::Timer* LoginTimer;   // closes a connection that has not logged in
     vx::Timer* RefusalTimer; // the pause before a refused password is answered
     bool Paused = false;     // no line is carried out during the pause
@@ -580,46 +577,35 @@ void TDMServer::WriteRadio(const QString& payload)
 
 void TDMServer::NoteKeying(TServerConnection* c, const QString& payload)
 {
-    using Keying = TServerConnection::Keying;
     for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(payload)) {
-        Keying TServerConnection::*claim = k.MOX ? &TServerConnection::MOX : &TServerConnection::TX;
+        RemoteLine::KeyingClaim TServerConnection::*claim = k.MOX ? &TServerConnection::MOX : &TServerConnection::TX;
         // The last client to key is the one whose link may leave it keyed; an unkey from
         // anyone ends everyone's keying.
         for (TServerConnection* other : std::as_const(FClients))
-            other->*claim = Keying::None;
-        // A radio already transmitting carries this keying from now on: its next report of
-        // receive ends it.
-        if (k.Keyed)
-            c->*claim = FRadioMOX || FRadioTX ? Keying::OnAir : Keying::Asked;
+            (other->*claim).Clear();
+        (c->*claim).Sent(k.Keyed, FRadioKeying);
     }
 }
 
 void TDMServer::NoteRadioAnswer(const QString& answer)
 {
-    using Keying = TServerConnection::Keying;
-    for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(answer)) {
-        (k.MOX ? FRadioMOX : FRadioTX) = k.Keyed;
-        const bool transmitting = FRadioMOX || FRadioTX;
-        for (TServerConnection* c : std::as_const(FClients)) {
-            for (Keying* claim : {&c->MOX, &c->TX}) {
-                if (transmitting && *claim == Keying::Asked)
-                    *claim = Keying::OnAir;
-                // Back to receive: whatever keys the radio next is not this client's keying.
-                else if (!transmitting && *claim == Keying::OnAir)
-                    *claim = Keying::None;
-            }
-        }
+    if (!FRadioKeying.Note(answer))
+        return;
+    for (TServerConnection* c : std::as_const(FClients)) {
+        c->MOX.RadioReported(FRadioKeying);
+        c->TX.RadioReported(FRadioKeying);
     }
 }
 
 void TDMServer::ReleaseKeying(TServerConnection* c, const QString& reason)
 {
-    using Keying = TServerConnection::Keying;
     QString unkey;
-    if (std::exchange(c->MOX, Keying::None) != Keying::None)
+    if (c->MOX.Held())
         unkey += QStringLiteral("MX0;");
-    if (std::exchange(c->TX, Keying::None) != Keying::None)
+    if (c->TX.Held())
         unkey += QStringLiteral("TX0;");
+    c->MOX.Clear();
+    c->TX.Clear();
     if (unkey.isEmpty())
         return;
     WriteRadio(unkey);
@@ -629,14 +615,13 @@ void TDMServer::ReleaseKeying(TServerConnection* c, const QString& reason)
 
 void TDMServer::WatchLinks()
 {
-    using Keying = TServerConnection::Keying;
     if (FClients.isEmpty()) {
         FWatchTimer->stop();
         return;
     }
     const QList<TServerConnection*> clients = FClients;
     for (TServerConnection* c : clients) {
-        if (c->Ended || (c->MOX == Keying::None && c->TX == Keying::None))
+        if (c->Ended || (!c->MOX.Held() && !c->TX.Held()))
             continue;
         // A transmitter must not stay on the air for an operator who can no longer stop it.
         if (c->Watch.Dead())

@@ -28,6 +28,7 @@
 #include "core/ApplicationRole.h"
 #include "core/RCTypes.h"
 #include "core/RemoteLinks.h"
+#include "remote/RemoteLine.h"
 
 #include <QDateTime>
 #include <QList>
@@ -175,9 +176,8 @@ private:
     QTcpServer* FRemoteServer;
     vx::Timer* FWatchTimer;
     QList<TServerConnection*> FClients;
-    // The radio's transmit state as its answers tell it.
-    bool FRadioMOX = false;
-    bool FRadioTX = false;
+    // The radio's transmitter as its answers tell it.
+    RemoteLine::RadioKeying FRadioKeying;
 
     TApplicationRole* FDM = nullptr;
     TDMRadio* FRadio = nullptr;

@@ -160,6 +160,28 @@ QList<KeyingCommand> KeyingCommands(const QString& cat)
     return found;
 }
 
+bool RadioKeying::Note(const QString& answers)
+{
+    const QList<KeyingCommand> found = KeyingCommands(answers);
+    for (const KeyingCommand& k : found)
+        (k.MOX ? MOX : TX) = k.Keyed;
+    return !found.isEmpty();
+}
+
+void KeyingClaim::Sent(bool keyed, const RadioKeying& radio)
+{
+    // A radio already transmitting carries this keying from now on.
+    FState = !keyed ? State::None : radio.Transmitting() ? State::OnAir : State::Asked;
+}
+
+void KeyingClaim::RadioReported(const RadioKeying& radio)
+{
+    if (radio.Transmitting() && FState == State::Asked)
+        FState = State::OnAir;
+    else if (!radio.Transmitting() && FState == State::OnAir)
+        FState = State::None;
+}
+
 Reader::Result Reader::Next(QString& line)
 {
     const qsizetype lf = FBuffer.indexOf('\n');

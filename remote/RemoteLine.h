@@ -69,6 +69,32 @@ struct KeyingCommand {
 };
 QList<KeyingCommand> KeyingCommands(const QString& cat);
 
+// The radio's transmitter as its own reports tell it.
+struct RadioKeying {
+    bool MOX = false;
+    bool TX = false;
+    bool Transmitting() const { return MOX || TX; }
+    // Takes the keying answers of a CAT text; whether there was one.
+    bool Note(const QString& answers);
+};
+
+// A transmission one client keyed by its CAT commands, judged by the radio's reports: asked
+// for, then on the air once the radio reports transmitting (a report of receive already on its
+// way when it was asked for does not end it), over once the radio reports receive: whatever
+// keys the radio after that (its front, another operator) is not this keying.
+class KeyingClaim {
+public:
+    // The client sent a keying command; the radio as last reported.
+    void Sent(bool keyed, const RadioKeying& radio);
+    void RadioReported(const RadioKeying& radio);
+    bool Held() const { return FState != State::None; }
+    void Clear() { FState = State::None; }
+
+private:
+    enum class State { None, Asked, OnAir };
+    State FState = State::None;
+};
+
 // The heartbeat stamp of a local time: "yyyymmdd-hhnnsszzz", 18 characters.
 QString HeartbeatStamp(const QDateTime& local);
 // The time of a stamp read from its fixed positions; nothing when it is not a valid time.

@@ -333,6 +333,8 @@ void TMainForm::DoAudioNetworkTraffic(const QString& Received, const QString&)
 void TMainForm::DoAudioTransmitting(bool Active)
 {
     TransmitButton->SetDown(Active);
+    if (Active)
+        FModules->Client()->TransmitterKeyed();
 }
 
 void TMainForm::AudioConnectButtonClick()

@@ -18,10 +18,15 @@
 #include "remote/DMAudioClient.h"
 #include "remote/DMClient.h"
 #include "remote/RAClient.h"
+#include "remote/RemoteClientInterface.h"
+#include "remote/RemoteLine.h"
+#include "tests/support/WhenModal.h"
 #include "tests/remote/AudioDoubles.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -359,4 +364,92 @@ TEST_F(MainFormRig, TheStatisticsPageCountsTheLogAndFiltersTheGrid)
     QTabWidget* logPages = Form->PageControl2->indexOf(Form->TabSheetLog) >= 0 ? Form->PageControl2
                                                                               : Form->PageControl1;
     EXPECT_EQ(logPages->currentWidget(), Form->TabSheetLog);
+}
+
+// What went wrong reaches the operator in an error box with OK: a login the server refuses,
+// a playback that cannot be opened.  Each box is saved as a picture beside the window's.
+TEST_F(RemoteAudioRig, ARefusedLoginAndAPlaybackThatCannotOpenShowTheirBoxes)
+{
+    QTcpServer control;
+    ASSERT_TRUE(control.listen(QHostAddress::LocalHost, 0));
+    Store(isRemoteClient, FT2000, [&](TIniStore& ini) {
+        StoreStation(ini, Port);
+        ini.WriteInteger("Client\\RemoteBases\\Base0", "Port", control.serverPort());
+    });
+    CreateAndStart();
+    Form->RealMessageBoxes = true;
+    QStringList boxes;
+    const auto answerTheBox = [&](const QString& picture) {
+        vxtest::WhenModal<QMessageBox>([&, picture](QMessageBox* box) {
+            const bool ok = box->standardButtons() == QMessageBox::Ok;
+            boxes << box->windowTitle() + "|" + box->text() + "|" + (box->icon() == QMessageBox::Critical ? "error" : "other")
+                         + (ok ? "|OK" : "|other buttons");
+            box->grab().save(QStringLiteral(VX_BUILD_DIR "/main-window-%1.png").arg(picture));
+            box->button(QMessageBox::Ok)->click();
+        });
+    };
+
+    // A wrong password: the server asks again, then ends the dialogue.
+    answerTheBox("box-wrong-login");
+    Modules->Client()->Connect();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return control.hasPendingConnections(); }));
+    QTcpSocket* server = control.nextPendingConnection();
+    RemoteLine::Reader reader;
+    const auto say = [&](const QString& line) {
+        server->write(RemoteLine::Encode(line));
+        server->flush();
+    };
+    const auto answer = [&] {
+        QString line;
+        vxtest::waitUntil([&] {
+            reader.Append(server->readAll());
+            return reader.Next(line) == RemoteLine::Reader::Result::Line;
+        });
+        return line;
+    };
+    say("MG:Your Callsign:");
+    EXPECT_EQ(answer(), "MG:Callsign DL1ABC");
+    for (int i = 0; i < 2; ++i) {
+        say("MG:Your Password:");
+        EXPECT_EQ(answer(), "MG:Password secret");
+    }
+    say("MG:Wrong Login. Disconnect.");
+    ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 1; }));
+    EXPECT_EQ(boxes[0], ClientTitle() + "|Wrong Login. Disconnect.|error|OK");
+    EXPECT_FALSE(Modules->Client()->RemoteClient()->Connected());
+    EXPECT_EQ(Form->ConnectShape->BrushColor(), Maroon);
+
+    // The server's codec answer opens the playback, which fails.
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::NoDriver);
+    answerTheBox("box-playback");
+    Modules->Client()->DoRemoteClientConnection(conConnected, QString());
+    Modules->AudioClient()->Connect();
+    ASSERT_TRUE(AcceptAudio());
+    ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 2; }));
+    EXPECT_EQ(boxes[1], "Error|Cannot open Audio Output Device!\n" + WaveErrorText(vx::WaveResult::NoDriver) + "|error|OK");
+    vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
+}
+
+// The link's notices stand whole in the status bar's wide panel, before the spot lines, and the
+// last spot line comes back once they go.  Pictures at 1x and 2x.
+TEST_F(RemoteAudioRig, TheLinksNoticesStandWholeInTheStatusBar)
+{
+    StoreClient(FT2000, false);
+    CreateAndStart();
+    TDXSpot spot;
+    Form->DoDXSpotMessage(spot);
+    const QString spotLine = Form->StatusPanelText(5);
+    for (const QString& notice : {TRemoteClientInterface::LinkLostText, TDMClient::ReleasedText}) {
+        SCOPED_TRACE(notice.toStdString());
+        Form->DoClientLinkNotice(notice);
+        Form->DoDXSpotMessage(spot);
+        EXPECT_EQ(Form->StatusPanelText(5), " " + notice);
+        const QFontMetrics metrics(Form->StatusBarPanel5->font());
+        EXPECT_GE(Form->StatusBarPanel5->width(), metrics.horizontalAdvance(" " + notice) + 8) << "cut in the panel";
+        const QString picture = notice == TDMClient::ReleasedText ? "notice-released" : "notice-link-lost";
+        EXPECT_TRUE(SaveArtifact(picture));
+        EXPECT_TRUE(SaveArtifact(picture + "@2x", 2.0));
+    }
+    Form->DoClientLinkNotice(QString());
+    EXPECT_EQ(Form->StatusPanelText(5), spotLine);
 }

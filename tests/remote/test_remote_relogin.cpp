@@ -187,3 +187,63 @@ TEST_F(AcrossAPath, ANewLoginEndsADeadSessionOfItsUserAndLeavesALiveOne)
     EXPECT_EQ(live.Socket()->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(liveAudio.Socket()->state(), QAbstractSocket::ConnectedState);
 }
+
+namespace {
+
+struct ReleaseCase {
+    const char* name;
+    bool byPTT; // keyed through the audio link's PTT, otherwise by MOX relayed over the control link
+};
+void PrintTo(const ReleaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReleasedWhileAway : public AcrossAPath, public ::testing::WithParamInterface<ReleaseCase> {};
+
+} // namespace
+
+// A transmitter keyed through the link is released at the station while the link is away, and
+// stays off when the link comes back: the client says so, until the operator keys again.
+TEST_P(ReleasedWhileAway, TheClientSaysSoOnceTheLinkIsBack)
+{
+    const ReleaseCase c = GetParam();
+    path->setShape({40});
+    QStringList seen;
+    home->control.OnLinkNotice = [&](const QString& t) { seen << "notice " + t; };
+    // As the main window tells the client module of the microphone keyed.
+    home->audioLink().OnTransmitting = [&](bool on) {
+        if (on)
+            home->control.TransmitterKeyed();
+    };
+    Connect(false);
+    if (c.byPTT) {
+        home->audio.SetUsePTT(true);
+        home->audioLink().SetTransmit(true);
+        ASSERT_TRUE(waitUntil([&] { return shack->ptt->RTS; }, 5000));
+    } else {
+        home->control.Send(QStringLiteral("A0:MX1;"));
+        ASSERT_TRUE(waitUntil([&] { return shack->Transmitting(); }, 5000));
+    }
+    path->setOutage(true);
+    ASSERT_TRUE(waitUntil([&] { return home->control.LinkNotice() == TRemoteClientInterface::LinkLostText; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !shack->Transmitting() && !shack->ptt->RTS; }, 10000)) << "not released";
+    path->setOutage(false);
+
+    ASSERT_TRUE(waitUntil([&] { return home->link().LoggedIn(); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return home->control.LinkNotice() == TDMClient::ReleasedText; }, 10000))
+        << qPrintable(seen.join(" / "));
+    EXPECT_FALSE(shack->Transmitting());
+    EXPECT_FALSE(shack->ptt->RTS);
+
+    // Keyed again by the operator: the notice goes.
+    if (c.byPTT)
+        home->audioLink().SetTransmit(true);
+    else
+        home->control.Send(QStringLiteral("A0:MX1;"));
+    EXPECT_TRUE(waitUntil([&] { return shack->Transmitting() || shack->ptt->RTS; }, 5000));
+    EXPECT_TRUE(home->control.LinkNotice().isEmpty()) << qPrintable(home->control.LinkNotice());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keying, ReleasedWhileAway, ::testing::Values(ReleaseCase{"Mox", false}, ReleaseCase{"PTT", true}),
+                         [](const auto& info) { return std::string(info.param.name); });

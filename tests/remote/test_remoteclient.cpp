@@ -236,3 +236,41 @@ TEST_F(RemoteClientTest, ADeadServerIsNoticedBeforeAndAfterLogin)
     EXPECT_FALSE(client.LoggedIn());
     EXPECT_FALSE(client.HeartBeatTimer()->isActive());
 }
+
+// A login the server refuses is said once, whichever way the server says it: its "Wrong Login",
+// its close after it asked for the password again (its time for a login ran out first on a long
+// path), or "User not registered"; a close before any refusal is a plain disconnection.
+TEST_F(RemoteClientTest, ARefusedLoginIsSaidOnce)
+{
+    struct Case {
+        const char* name;
+        QStringList lines; // from the server, each answered
+        bool close;        // then the server closes
+        QString said;
+    };
+    const QString wrong = "error " + TRemoteClientInterface::WrongLoginText;
+    const Case cases[] = {
+        {"wrong login", {"MG:Your Callsign:", "MG:Your Password:", "MG:Your Password:", "MG:Wrong Login. Disconnect."}, false, wrong},
+        {"closed after a refusal", {"MG:Your Callsign:", "MG:Your Password:", "MG:Your Password:"}, true, wrong},
+        {"user not registered", {"MG:Your Callsign:", "MG:User not registered. Disconnect."}, true,
+         Event(conRejected, "User not registered. Disconnect.")},
+        {"closed before any refusal", {"MG:Your Callsign:", "MG:Your Password:"}, true, Event(conDisconnected, "disconnected")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Accept();
+        events.clear();
+        for (const QString& line : c.lines) {
+            server->Send(line);
+            if (line.endsWith(':'))
+                EXPECT_FALSE(server->Next().isEmpty());
+        }
+        if (c.close)
+            server->Socket()->disconnectFromHost();
+        ASSERT_TRUE(waitUntil([&] { return !client.Connected(); }));
+        vxtest::spin(50);
+        EXPECT_EQ(events.last(), c.said) << events.join(" / ").toStdString();
+        EXPECT_EQ(events.filter("error ").size(), c.said.startsWith("error") ? 1 : 0);
+        EXPECT_FALSE(client.Reconnecting());
+    }
+}
