@@ -85,80 +85,11 @@ struct Station {
 
 } // namespace
 
-TEST_F(DeadPath, MOXKeyedThroughALinkThatDiesIsReleasedAndTheSessionComesBack)
-{
-    TDMApplication app;
-    vxtest::RadioSimulator sim(FT950);
-    ASSERT_TRUE(sim.ok());
-
-    Station shack(isRemoteServer);
-    TDMServer server;
-    server.SetDM(&shack.dm);
-    server.SetRadio(&shack.radio);
-    shack.radio.SetServer(&server);
-    server.SetHostname("shack");
-    server.SetUsers({"DL1ABC"});
-    server.SetPassword("secret");
-    server.SetPort(FreePort());
-    server.Open();
-    ASSERT_TRUE(server.Active());
-    shack.radio.RadioComPort()->setPort(sim.portName());
-    ASSERT_TRUE(shack.radio.RadioComPort()->open());
-    QStringList serverEvents;
-    server.OnRemoteConnect = [&](const QString& event, const QString& call, const QString& msg) {
-        serverEvents << event + "|" + call + "|" + msg;
-    };
-
-    Station home(isRemoteClient);
-    TDMClient client;
-    client.SetDM(&home.dm);
-    client.SetRemoteBaseParameter(0, {"Shack", "127.0.0.1", uint32_t(server.Port()), "DL1ABC", "secret", true, 4000});
-    client.Update();
-    QStringList clientEvents;
-    client.OnConnection = [&](TConnection c, const QString& msg) { clientEvents << QStringLiteral("%1 %2").arg(int(c)).arg(msg); };
-    client.Connect();
-    TRemoteClientInterface* link = client.RemoteClient();
-    ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 5000));
-
-    // Keyed through the link; a live link keeps it keyed whatever the time.
-    link->Send("A0:MX1;");
-    ASSERT_TRUE(waitUntil([&] { return sim.value("MX") == "1"; }));
-    Seconds(8);
-    EXPECT_GE(link->RCM().Samples().size(), 6);
-    EXPECT_EQ(sim.value("MX"), "1");
-    ASSERT_TRUE(link->LoggedIn());
-
-    // The path dies for good: the client says so within seconds, the radio is unkeyed within
-    // ten, and the session stays on the server (it may come back).
-    clientEvents.clear();
-    Cut();
-    Seconds(6);
-    EXPECT_TRUE(link->Reconnecting());
-    EXPECT_TRUE(clientEvents.contains(QStringLiteral("%1 %2").arg(int(conDisconnected)).arg(TRemoteClientInterface::LinkLostText)))
-        << clientEvents.join("\n").toStdString();
-    Seconds(2);
-    EXPECT_TRUE(waitUntil([&] { return sim.value("MX") == "0"; }, 2000));
-    EXPECT_TRUE(serverEvents.filter("Transmitter Released|DL1ABC|MX0;").size() == 1) << serverEvents.join("\n").toStdString();
-    EXPECT_EQ(server.Clients().size(), 1);
-
-    // The path returns: the client is back within a few seconds with the login it had, and the
-    // stale session gives way to it as a closed one does.
-    Restore();
-    ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 10000)) << clientEvents.join("\n").toStdString();
-    EXPECT_FALSE(link->Reconnecting());
-    EXPECT_TRUE(waitUntil([&] { return serverEvents.contains("Disconnect|DL1ABC|Disconnect"); }, 5000))
-        << serverEvents.join("\n").toStdString();
-    ASSERT_EQ(server.Clients().size(), 1);
-    EXPECT_TRUE(server.Clients().first()->LoginOK);
-    // Released once only: the new session keyed nothing.
-    EXPECT_EQ(serverEvents.filter("Transmitter Released").size(), 1);
-    server.Close();
-}
-
 // The station's two servers, the radio simulator on the control server's port and in-memory
-// sound behind the audio server, for a client the test plays with raw peers.
-struct Station2 {
-    Station2()
+// sound behind the audio server, for a client of the program's own or one the test plays with
+// raw peers.
+struct TheShack {
+    TheShack()
         : shack(isRemoteServer)
     {
         vx::MemoryAudio::use(true);
@@ -193,7 +124,7 @@ struct Station2 {
         audio.OnLinkEvent = [this](const QString& text) { events << text; };
         audio.SetActive(true);
     }
-    ~Station2()
+    ~TheShack()
     {
         audio.SetActive(false);
         in.Close();
@@ -230,6 +161,59 @@ struct Station2 {
     QStringList events;
 };
 
+TEST_F(DeadPath, MOXKeyedThroughALinkThatDiesIsReleasedAndTheSessionComesBack)
+{
+    TheShack shack;
+    ASSERT_TRUE(shack.sim.ok());
+    TDMServer& server = shack.server;
+    vxtest::RadioSimulator& sim = shack.sim;
+    QStringList& serverEvents = shack.events;
+
+    Station home(isRemoteClient);
+    TDMClient client;
+    client.SetDM(&home.dm);
+    client.SetRemoteBaseParameter(0, {"Shack", "127.0.0.1", uint32_t(server.Port()), "W1AW", "secret", true, 4000});
+    client.Update();
+    QStringList clientEvents;
+    client.OnConnection = [&](TConnection c, const QString& msg) { clientEvents << QStringLiteral("%1 %2").arg(int(c)).arg(msg); };
+    client.Connect();
+    TRemoteClientInterface* link = client.RemoteClient();
+    ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 5000));
+
+    // Keyed through the link; a live link keeps it keyed whatever the time.
+    link->Send("A0:MX1;");
+    ASSERT_TRUE(waitUntil([&] { return sim.value("MX") == "1"; }));
+    Seconds(8);
+    EXPECT_GE(link->RCM().Samples().size(), 6);
+    EXPECT_EQ(sim.value("MX"), "1");
+    ASSERT_TRUE(link->LoggedIn());
+
+    // The path dies for good: the client says so within seconds, the radio is unkeyed within
+    // ten, and the session stays on the server (it may come back).
+    clientEvents.clear();
+    Cut();
+    Seconds(6);
+    EXPECT_TRUE(link->Reconnecting());
+    EXPECT_TRUE(clientEvents.contains(QStringLiteral("%1 %2").arg(int(conDisconnected)).arg(TRemoteClientInterface::LinkLostText)))
+        << clientEvents.join("\n").toStdString();
+    Seconds(2);
+    EXPECT_TRUE(waitUntil([&] { return sim.value("MX") == "0"; }, 2000));
+    EXPECT_TRUE(serverEvents.filter("Transmitter Released|W1AW|MX0;").size() == 1) << serverEvents.join("\n").toStdString();
+    EXPECT_EQ(server.Clients().size(), 1);
+
+    // The path returns: the client is back within a few seconds with the login it had, and the
+    // stale session gives way to it as a closed one does.
+    Restore();
+    ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 10000)) << clientEvents.join("\n").toStdString();
+    EXPECT_FALSE(link->Reconnecting());
+    EXPECT_TRUE(waitUntil([&] { return serverEvents.contains("Disconnect|W1AW|Disconnect"); }, 5000))
+        << serverEvents.join("\n").toStdString();
+    ASSERT_EQ(server.Clients().size(), 1);
+    EXPECT_TRUE(server.Clients().first()->LoginOK);
+    // Released once only: the new session keyed nothing.
+    EXPECT_EQ(serverEvents.filter("Transmitter Released").size(), 1);
+}
+
 // An operator who keyed the transmitter and then only listens (the transmit monitor, a muted
 // microphone, a client that sends no heartbeats) sends nothing, and the server sends such a
 // client nothing either; its link still answers, so it keeps the transmitter: MOX keyed through
@@ -237,7 +221,7 @@ struct Station2 {
 // are released within seconds, and the sessions stay.
 TEST_F(DeadPath, AClientThatOnlyListensKeepsItsTransmitterUntilItsLinkDies)
 {
-    Station2 station;
+    TheShack station;
     ASSERT_TRUE(station.sim.ok());
     LinePeer control;
     vxtest::AudioPeer audio;
@@ -269,7 +253,7 @@ TEST_F(DeadPath, AClientThatOnlyListensKeepsItsTransmitterUntilItsLinkDies)
 // transmission is not the client's, and its link dying leaves it on the air.
 TEST_F(DeadPath, ATransmissionKeyedAgainAtTheFrontOutlivesTheLinkThatFirstKeyed)
 {
-    Station2 station;
+    TheShack station;
     ASSERT_TRUE(station.sim.ok());
     LinePeer control;
     ASSERT_TRUE(station.LogIn(control));
