@@ -2,7 +2,8 @@
 // device to give as the radio's COM port, then every command it receives.
 // Options: --model FT2000 | FT2000D | FT950 | FTDX5000 (default FT2000).
 // Commands on standard input: "freq a|b <Hz>" tunes a VFO, "power on|off" works the power
-// switch, "quiet" and "verbose" stop and resume the command listing, "quit" ends.
+// switch, "mox on|off" works the MOX key at the front (reported while auto information is on),
+// "quiet" and "verbose" stop and resume the command listing, "quit" ends.
 #include "tests/support/RadioSimulator.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
             radio.setFrequency(words[1].toLower() == QLatin1String("b") ? vfoB : vfoA, words[2].toInt());
         } else if (word == QLatin1String("power") && words.size() == 2) {
             radio.setPower(words[1].toLower() == QLatin1String("on"));
+        } else if (word == QLatin1String("mox") && words.size() == 2) {
+            radio.operate(QStringLiteral("MX"), words[1].toLower() == QLatin1String("on") ? QStringLiteral("1") : QStringLiteral("0"));
         } else if (word == QLatin1String("quiet")) {
             verbose = false;
         } else if (word == QLatin1String("verbose")) {
@@ -80,7 +83,7 @@ int main(int argc, char** argv)
         } else if (word == QLatin1String("quit")) {
             app.quit();
         } else if (!word.isEmpty()) {
-            std::fprintf(stderr, "commands: freq a|b <Hz>, power on|off, quiet, verbose, quit\n");
+            std::fprintf(stderr, "commands: freq a|b <Hz>, power on|off, mox on|off, quiet, verbose, quit\n");
         }
     });
     return app.exec();
