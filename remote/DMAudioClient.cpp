@@ -149,7 +149,9 @@ void TDMAudioClient::FollowControlLink(TConnection Connection, bool LinkLost, co
         SetAudioPort(Base.AudioPort);
         SetUsername(Base.Username);
         SetPassword(Base.Password);
-        if (FAutoConnect || std::exchange(FResume, false)) {
+        // Connect toggles: an audio link already up (one that came with an earlier attempt of
+        // the control link) stays.
+        if ((FAutoConnect || std::exchange(FResume, false)) && !FRAClient->Connected()) {
             FRAClient->SetChannelLeft(true);
             FRAClient->SetChannelRight(SubReceiver);
             Connect();

@@ -233,9 +233,9 @@ void TRemoteClientInterface::DoSocketDisconnected()
     FLoggedIn = false;
     FHeartBeatTimer->stop();
     FRCM.Init();
-    // An attempt to get a lost link back that the server closed: the next one follows.
-    Fire(OnConnection, FReconnecting ? conConnecting : conDisconnected,
-         FReconnecting ? QStringLiteral("reconnecting... (closed by the server)") : QStringLiteral("disconnected"));
+    // An attempt to get a lost link back that the server closed is the lost link still: the
+    // next attempt follows.
+    Fire(OnConnection, conDisconnected, FReconnecting ? LinkLostText : QStringLiteral("disconnected"));
     Fire(OnRCMConnected, false);
 }
 

@@ -605,6 +605,18 @@ TEST_F(DMAudioClientTest, FollowsTheControlLinkAcrossALoss)
         EXPECT_FALSE(listener.hasPendingConnections()) << "came back after the operator's disconnect";
         module->SetUsePTT(false);
     }
+
+    // An audio link already up when another attempt of the control link connects stays up (its
+    // Connect would toggle it off).
+    module->SetAutoConnect(true);
+    module->FollowControlLink(conConnected, false, base, true);
+    auto up = accept();
+    ASSERT_TRUE(up);
+    module->FollowControlLink(conConnected, false, base, true);
+    vxtest::spin(50);
+    EXPECT_TRUE(link->Connected());
+    EXPECT_FALSE(listener.hasPendingConnections());
+    module->SetAutoConnect(false);
 }
 
 TEST_F(DMAudioClientTest, SettingsGiveTheMicrophoneTheReceiveFormatInMono)
