@@ -291,9 +291,7 @@ void TDMClient::EngineOffline()
 
 void TDMClient::Disconnect()
 {
-    FReleasePending = FPTTReleasePending = false;
-    FKeying.Clear();
-    SetLinkNotice(QString());
+    EndLinkNotices();
     if (FRemoteClient->Connected() || FRemoteClient->Reconnecting())
         FRemoteClient->Disconnect();
     EngineOffline();
@@ -301,9 +299,7 @@ void TDMClient::Disconnect()
 
 void TDMClient::Close()
 {
-    FReleasePending = FPTTReleasePending = false;
-    FKeying.Clear();
-    SetLinkNotice(QString());
+    EndLinkNotices();
     FRemoteClient->Disconnect();
     Fire(OnConnection, conDisconnected, QStringLiteral("disconnected"));
     EngineOffline();
@@ -357,6 +353,14 @@ void TDMClient::NoteRadioKeying(const QString& cat)
     }
 }
 
+void TDMClient::EndLinkNotices()
+{
+    // The link ended for good (a refused login, the operator): nothing is being got back.
+    FReleasePending = FPTTReleasePending = false;
+    FKeying.Clear();
+    SetLinkNotice(QString());
+}
+
 void TDMClient::SetLinkNotice(const QString& text)
 {
     if (text == ReleasedText)
@@ -401,10 +405,7 @@ void TDMClient::DoRemoteClientConnection(TConnection Connection, const QString& 
             FPTTReleasePending = true;
         SetLinkNotice(TRemoteClientInterface::LinkLostText);
     } else if (Connection == conDisconnected) {
-        // Ended for good (a refused login, the operator): nothing is being got back.
-        FReleasePending = FPTTReleasePending = false;
-    FKeying.Clear();
-        SetLinkNotice(QString());
+        EndLinkNotices();
     }
     if (FAudioClient) {
         // The FT-950 has no sub receiver to hear.

@@ -125,6 +125,7 @@ private:
     bool HandleKeyerTiming(const QString& fields);
     bool HandleRTTY(QChar letter, const QString& payload);
     void SetLinkNotice(const QString& text);
+    void EndLinkNotices();
     // What this client keys through its CAT commands, and what the radio's answers say.
     void NoteSentKeying(const QString& cat);
     void NoteRadioKeying(const QString& cat);
