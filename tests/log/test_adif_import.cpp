@@ -693,6 +693,27 @@ TEST_F(ImportFixture, FilesGluedFromTwoWritersKeepEveryQSOWholeOrReportIt)
     }
 }
 
+// A record that two counts read equally well, and differently: each value ends on a field in
+// either, with a tag the other takes as a field inside one value each.  It is reported, not
+// inserted with a value cut or a field made up; the QSO after it is read.
+TEST_F(ImportFixture, ARecordTwoCountsReadEquallyWellIsReported)
+{
+    openLog();
+    const QByteArray text = Header +
+                            "<CALL:5>DL1AB <QSO_DATE:8>20240101 <COMMENT:18>\xd0\xb0\xd0\xb1\xd0\xb2\xd0\xb3\xd0\xb4"
+                            "\xd0\xb5\xd0\xb6\xd0\xb7\xd0\xb8<APP_X:0> "
+                            "<NOTES:28>1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nz<APP_Y:0> <QTH:4>\xd0\xb6\r\nz <EOR>\r\n"
+                            "<CALL:5>DL2XY <QSO_DATE:8>20240101 <TIME_ON:4>1200 <BAND:3>20m <MODE:2>CW <EOR>\r\n";
+    const ImportCounts r = importAndWait(writeAdif("twoways.adi", text));
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(r.Skipped, 1);
+    EXPECT_EQ(events.last(), "1 QSOs inserted, 0 QSOs updated, 1 records skipped (1 whose field lengths read more "
+                             "than one way)")
+        << events.join('|').toStdString();
+    EXPECT_TRUE(qso("DL1AB").Call().isEmpty());
+    EXPECT_EQ(qso("DL2XY").TimeOnAsString(), "120000");
+}
+
 // The faults of values holding a typed tag, each in a file of its own: every QSO whole, nothing
 // skipped, no call taken from a comment.
 TEST_F(ImportFixture, TypedTagsAfterTextBeyondASCIIStayInTheirValue)
