@@ -643,13 +643,6 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
     return true;
 }
 
-TADIFReader::TReading TADIFReader::ReadingOf(int r)
-{
-    static constexpr TCount counts[] = {TCount::Characters, TCount::Bytes, TCount::Units};
-    static constexpr int lineEnds[] = {0, -1, 1};
-    return {counts[r / 3], lineEnds[r % 3]};
-}
-
 void TADIFReader::ScanValue(qsizetype index, qsizetype firstRun)
 {
     const TItem& tag = FFields[index];
@@ -667,13 +660,29 @@ void TADIFReader::ScanValue(qsizetype index, qsizetype firstRun)
     }
 }
 
-bool TADIFReader::ReadingEnd(const TReading& reading, qsizetype index, qsizetype firstRun, qint64& endCp) const
+bool TADIFReader::ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64& endCp)
 {
     const TItem& tag = FFields[index];
+    // A value is read in several readings, and often again (ahead, then value by value): the
+    // ends found for the last one are kept.
+    if (FKnownEnds.FieldPos != tag.Pos) {
+        FKnownEnds.FieldPos = tag.Pos;
+        FKnownEnds.Known = 0;
+    }
+    const TReadings bit = TReadings(1) << r;
+    if (FKnownEnds.Known & bit) {
+        endCp = FKnownEnds.Ends[r];
+        return true;
+    }
+    const TReading reading = ReadingOf(r);
     const qint64 weight = Weight(reading, tag.EndCp(), firstRun) + tag.Length();
     // A reading that runs past the text scanned ends on nothing read.
-    return weight <= FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF) &&
-           PositionOf(reading, weight, firstRun, endCp) && endCp <= tag.EndCp() + MaxValueLength;
+    if (weight > FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF) || !PositionOf(reading, weight, firstRun, endCp) ||
+        endCp > tag.EndCp() + MaxValueLength)
+        return false;
+    FKnownEnds.Known |= bit;
+    FKnownEnds.Ends[r] = endCp;
+    return true;
 }
 
 TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
@@ -696,7 +705,7 @@ TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp
     std::size_t count = 0;
     for (int r = 0; r < ReadingCount; ++r) {
         qint64 cp = 0;
-        if (!(FFileReadings >> r & 1) || !ReadingEnd(ReadingOf(r), index, first, cp))
+        if (!(FFileReadings >> r & 1) || !ReadingEnd(r, index, first, cp))
             continue;
         // Kept in order, shortest first.
         std::size_t at = count++;
@@ -945,24 +954,25 @@ void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readin
 {
     out.Count = 0;
     out.Varies = false;
-    // Copied: the scans below may add to the list.
-    const TItem tag = FFields[index];
-    const qint64 sCp = tag.EndCp();
+    // Taken out first: the scans below may add to the list.
+    const qint64 s = FFields[index].End();
+    const qint64 sCp = FFields[index].EndCp();
+    const qint64 valueEndCp = FFields[index].ValueEndCp;
     const qint64 capCp = sCp + MaxValueLength;
-    if (FScanCp < std::min(tag.ValueEndCp, capCp))
-        ScanOn(std::min(tag.ValueEndCp, capCp), std::numeric_limits<qint64>::max());
-    const qint64 textCp = std::min({tag.ValueEndCp, capCp, FScanCp});
+    if (FScanCp < std::min(valueEndCp, capCp))
+        ScanOn(std::min(valueEndCp, capCp), std::numeric_limits<qint64>::max());
+    const qint64 textCp = std::min({valueEndCp, capCp, FScanCp});
     const qsizetype first = RunAt(sCp);
     if (first == qsizetype(FRuns.size()) || FRuns[first].Cp >= textCp) {
         // Only characters of weight one: every reading ends where the count of characters does.
-        if (tag.ValueEndCp > textCp) {
+        if (valueEndCp > textCp) {
             misfit |= readings;
             return;
         }
-        const qint64 e = UnitOf(tag.ValueEndCp);
+        const qint64 e = UnitOf(valueEndCp);
         TEndGroup& group = out.Groups[0];
         group.TextAfter = false;
-        if (!BoundaryAt(e, tag.ValueEndCp, index + 1, endFrom, group.Next)) {
+        if (!BoundaryAt(e, valueEndCp, index + 1, endFrom, group.Next)) {
             // Text between data specifiers (a second header glued in) tells the readings
             // nothing apart; a tag the count covers or ends in shows a miscount.
             if (HoldsTag(index, endFrom, e)) {
@@ -974,7 +984,7 @@ void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readin
         }
         group.Readings = readings;
         group.End = e;
-        group.EndCp = tag.ValueEndCp;
+        group.EndCp = valueEndCp;
         group.HoldsTag = false;
         out.Count = 1;
         return;
@@ -987,7 +997,7 @@ void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readin
     TReadings fits = 0;
     for (int r = 0; r < ReadingCount; ++r) {
         const TReadings bit = TReadings(1) << r;
-        if (!(readings & bit) || !ReadingEnd(ReadingOf(r), index, first, ends[r]))
+        if (!(readings & bit) || !ReadingEnd(r, index, first, ends[r]))
             continue;
         ending |= bit;
         // Each end is judged once, however many readings share it.
@@ -1003,7 +1013,7 @@ void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readin
         }
         const qint64 e = UnitOf(ends[r]);
         // A value that holds an <EOR> with a field after it ran over its record's end.
-        if (BoundaryAt(e, ends[r], index + 1, endFrom, nexts[r]) && !EndThenField(tag.End(), e, index + 1, endFrom))
+        if (BoundaryAt(e, ends[r], index + 1, endFrom, nexts[r]) && !EndThenField(s, e, index + 1, endFrom))
             fits |= bit;
     }
     misfit |= readings & ~fits;
@@ -1150,9 +1160,9 @@ bool TADIFReader::ReadOn(TBranch& b, TReadings& misfit, bool keep)
         ValueEnds(index, b.EndHint, b.Readings, groups, misfit);
         if (groups.Count == 0)
             return false;
-        const TItem field = FFields[index];
-        const int k = TagIndex(field);
-        const bool listener = k < 0 && NameIs(field, "APP_EQSL_SWL");
+        const qint64 valueStart = FFields[index].End();
+        const int k = TagIndex(FFields[index]);
+        const bool listener = k < 0 && NameIs(FFields[index], "APP_EQSL_SWL");
         const auto take = [&](TBranch& t, const TEndGroup& group) {
             t.Readings = group.Readings;
             t.Pos = group.End;
@@ -1170,12 +1180,12 @@ bool TADIFReader::ReadOn(TBranch& b, TReadings& misfit, bool keep)
                     p.Duplicate = true;
                 } else {
                     p.Present[k] = true;
-                    p.Start[k] = qint32(field.End() - p.Base);
-                    p.Length[k] = qint32(group.End - field.End());
+                    p.Start[k] = qint32(valueStart - p.Base);
+                    p.Length[k] = qint32(group.End - valueStart);
                 }
             } else if (listener) {
-                const QStringView value = QStringView(FBuf).mid(qsizetype(field.End() - FBase),
-                                                                qsizetype(group.End - field.End()));
+                const QStringView value = QStringView(FBuf).mid(qsizetype(valueStart - FBase),
+                                                                qsizetype(group.End - valueStart));
                 p.Listener = p.Listener || vx::loglines::TrimField(value).startsWith(u'Y', Qt::CaseInsensitive);
             }
         };

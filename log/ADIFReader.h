@@ -187,7 +187,12 @@ private:
     using TReadings = quint16;
     static constexpr TReadings AllReadings = (1 << ReadingCount) - 1;
     static constexpr TReadings CharacterReadings = 0x7;
-    static TReading ReadingOf(int r);
+    static constexpr TReading ReadingOf(int r)
+    {
+        constexpr TCount counts[] = {TCount::Characters, TCount::Bytes, TCount::Units};
+        constexpr int lineEnds[] = {0, -1, 1};
+        return {counts[r / 3], lineEnds[r % 3]};
+    }
     // How far one way of reading may go from where a record began: a record longer than this
     // is read by its lengths value by value, the way of miscounted files.
     static constexpr qint64 RecordLimit = 4 * MaxValueLength;
@@ -292,9 +297,9 @@ private:
     // Scans on until the longest reading of FFields[index]'s length is covered (or the cap);
     // firstRun: the first run at or after its value.
     void ScanValue(qsizetype index, qsizetype firstRun);
-    // The end of the value of FFields[index] in one reading; false where it ends on no
-    // character, past the text read, or beyond the cap.
-    bool ReadingEnd(const TReading& reading, qsizetype index, qsizetype firstRun, qint64& endCp) const;
+    // The end of the value of FFields[index] in reading r; false where it ends on no character,
+    // past the text read, or beyond the cap.
+    bool ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64& endCp);
     // Whether the text from unit s to e holds an <EOR> followed, after white space, by a data
     // specifier that begins before e (fields from FFields[fieldFrom], end tags from
     // FEnds[endFrom] on).
@@ -451,6 +456,13 @@ private:
     std::vector<TBranch> FDone;
     std::vector<TBranch> FWays;
     TEndGroups FGroups;
+    // The ends of the last value read in more than one reading (its tag's position).
+    struct TKnownEnds {
+        qint64 FieldPos = -1;
+        TReadings Known = 0;
+        std::array<qint64, ReadingCount> Ends{};
+    };
+    TKnownEnds FKnownEnds;
     std::vector<TParsed> FParsed;
 };
 
