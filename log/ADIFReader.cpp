@@ -276,6 +276,8 @@ bool TADIFReader::Compact(bool force)
     FEnds.erase(FEnds.begin(), std::partition_point(FEnds.begin(), FEnds.end(), before));
     FFieldHead = 0;
     FEndHead = 0;
+    // What follows a known end is an index into the lists.
+    FKnownEnds.FieldPos = -1;
     const auto pairs = std::lower_bound(FPairs.begin(), FPairs.end(), FPosCp);
     FPairsDropped += pairs - FPairs.begin();
     FPairs.erase(FPairs.begin(), pairs);
@@ -292,6 +294,7 @@ void TADIFReader::StartRecords()
     // The scan classed what it found after <EOH> by the header's end tag: scan it again.
     FFields.clear();
     FEnds.clear();
+    FKnownEnds.FieldPos = -1;
     FFields.reserve(1024);
     FEnds.reserve(256);
     FRuns.reserve(1024);
@@ -516,10 +519,12 @@ bool TADIFReader::NextItem(bool& isEnd, qsizetype& index)
             FFields.erase(FFields.begin(), FFields.begin() + FFieldHead);
             FFieldHead = 0;
             FReachValid = false;
+            FKnownEnds.FieldPos = -1;
         }
         if (FEndHead >= 1024 && FEndHead * 2 >= qsizetype(FEnds.size())) {
             FEnds.erase(FEnds.begin(), FEnds.begin() + FEndHead);
             FEndHead = 0;
+            FKnownEnds.FieldPos = -1;
         }
         if (FRuns.size() >= 2048 && RunAt(FPosCp) * 2 >= qsizetype(FRuns.size())) {
             FRuns.erase(FRuns.begin(), FRuns.begin() + FRunHead);
@@ -594,25 +599,30 @@ qint64 TADIFReader::Surplus(const TReading& reading, qint64 x, qint64 u, qint64 
     return units + (reading.LineEnds < 0 ? -k : reading.LineEnds > 0 ? f : 0);
 }
 
-qint64 TADIFReader::SurplusBeforeRuns(const TReading& reading) const
+TADIFReader::TSums TADIFReader::SumsBeforeRuns() const
 {
     // Before the first run kept the sums are its own; with none kept, those found so far.
     if (FRuns.empty())
-        return Surplus(reading, FSumX, FSumU, FSumK, FSumF);
+        return {FSumX, FSumU, FSumK, FSumF};
     const TRun& first = FRuns.front();
-    return Surplus(reading, first.X, first.U, first.K, first.F);
+    return {first.X, first.U, first.K, first.F};
 }
 
-qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
+TADIFReader::TSums TADIFReader::SumsAt(qint64 cp, qsizetype from) const
 {
     // The last run that begins before cp.
     const qsizetype after = Gallop(FRuns, from, [cp](const TRun& r) { return r.Cp < cp; });
     if (after == 0)
-        return cp + SurplusBeforeRuns(reading);
+        return SumsBeforeRuns();
     const TRun& r = FRuns[after - 1];
     const qint64 j = std::min<qint64>(cp - r.Cp, r.Count);
-    return cp + Surplus(reading, r.X + j * r.Extra, r.U + j * (r.Extra == PairExtra), r.K + j * r.PairCR,
-                        r.F + j * r.BareLF);
+    return {r.X + j * r.Extra, r.U + j * (r.Extra == PairExtra), r.K + j * r.PairCR, r.F + j * r.BareLF};
+}
+
+qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
+{
+    const TSums s = SumsAt(cp, from);
+    return cp + Surplus(reading, s.X, s.U, s.K, s.F);
 }
 
 bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const
@@ -621,7 +631,8 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
     // The last run that begins at or below the weight.
     const qsizetype after = Gallop(FRuns, from, [&](const TRun& r) { return startWeight(r) <= weight; });
     if (after == 0) {
-        cp = weight - SurplusBeforeRuns(reading);
+        const TSums s = SumsBeforeRuns();
+        cp = weight - Surplus(reading, s.X, s.U, s.K, s.F);
         return true;
     }
     const TRun& r = FRuns[after - 1];
@@ -643,8 +654,20 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
     return true;
 }
 
+TADIFReader::TKnownEnds& TADIFReader::KnownEndsOf(qsizetype index)
+{
+    if (FKnownEnds.FieldPos != FFields[index].Pos)
+        FKnownEnds = {FFields[index].Pos};
+    return FKnownEnds;
+}
+
 void TADIFReader::ScanValue(qsizetype index, qsizetype firstRun)
 {
+    // Once for a value, however many readings look at it.
+    TKnownEnds& known = KnownEndsOf(index);
+    if (known.Scanned)
+        return;
+    known.Scanned = true;
     const TItem& tag = FFields[index];
     const qint64 capCp = tag.EndCp() + MaxValueLength;
     // Characters with CR LF counted as one reach furthest: the scan goes on until it has passed
@@ -658,6 +681,22 @@ void TADIFReader::ScanValue(qsizetype index, qsizetype firstRun)
         if (missing <= 0 || !ScanOn(std::min(FScanCp + missing, capCp), std::numeric_limits<qint64>::max()))
             break;
     }
+    // Every reading ends in the text scanned: readings that weigh it alike end alike, and the
+    // first of each such class stands for the others.
+    const TSums from = SumsAt(tag.EndCp(), firstRun);
+    const bool sameBytes = FSumX == from.X;
+    const bool sameUnits = FSumU == from.U;
+    const bool samePairs = FSumK == from.K;
+    const bool sameLFs = FSumF == from.F;
+    for (int r = 0; r < ReadingCount; ++r) {
+        int count = r / 3;
+        int lineEnds = r % 3;
+        if ((count == 1 && sameBytes) || (count == 2 && sameUnits))
+            count = 0;
+        if ((lineEnds == 1 && samePairs) || (lineEnds == 2 && sameLFs))
+            lineEnds = 0;
+        known.Alike[r] = qint8(count * 3 + lineEnds);
+    }
 }
 
 bool TADIFReader::ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64& endCp)
@@ -665,24 +704,49 @@ bool TADIFReader::ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64&
     const TItem& tag = FFields[index];
     // A value is read in several readings, and often again (ahead, then value by value): the
     // ends found for the last one are kept.
-    if (FKnownEnds.FieldPos != tag.Pos) {
-        FKnownEnds.FieldPos = tag.Pos;
-        FKnownEnds.Known = 0;
-    }
+    TKnownEnds& known = KnownEndsOf(index);
     const TReadings bit = TReadings(1) << r;
-    if (FKnownEnds.Known & bit) {
-        endCp = FKnownEnds.Ends[r];
+    if (known.Known & bit) {
+        endCp = known.Ends[r];
         return true;
+    }
+    if (known.NoEnd & bit)
+        return false;
+    if (const int alike = known.Alike[r]; alike != r) {
+        const bool found = ReadingEnd(alike, index, firstRun, endCp);
+        (found ? known.Known : known.NoEnd) |= bit;
+        known.Ends[r] = endCp;
+        return found;
     }
     const TReading reading = ReadingOf(r);
     const qint64 weight = Weight(reading, tag.EndCp(), firstRun) + tag.Length();
-    // A reading that runs past the text scanned ends on nothing read.
+    // A reading that runs past the text scanned ends on nothing read (the scan covered every
+    // reading of the value, up to the cap or the end of the text).
     if (weight > FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF) || !PositionOf(reading, weight, firstRun, endCp) ||
-        endCp > tag.EndCp() + MaxValueLength)
+        endCp > tag.EndCp() + MaxValueLength) {
+        known.NoEnd |= bit;
         return false;
-    FKnownEnds.Known |= bit;
-    FKnownEnds.Ends[r] = endCp;
+    }
+    known.Known |= bit;
+    known.Ends[r] = endCp;
     return true;
+}
+
+bool TADIFReader::EndOnBoundary(int r, qsizetype index, qint64 endCp, qsizetype endFrom, TNext& next)
+{
+    // Known with its end (ReadingEnd came first).
+    const TReadings bit = TReadings(1) << r;
+    if (FKnownEnds.FieldPos == FFields[index].Pos && (FKnownEnds.Judged & bit)) {
+        next = FKnownEnds.Next[r];
+        return FKnownEnds.OnBoundary & bit;
+    }
+    const bool onBoundary = BoundaryAt(UnitOf(endCp), endCp, index + 1, endFrom, next);
+    if (FKnownEnds.FieldPos == FFields[index].Pos && (FKnownEnds.Known & bit)) {
+        FKnownEnds.Judged |= bit;
+        FKnownEnds.OnBoundary |= onBoundary ? bit : 0;
+        FKnownEnds.Next[r] = next;
+    }
+    return onBoundary;
 }
 
 TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
@@ -701,24 +765,25 @@ TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp
         return IsBoundary(UnitOf(endCp), endCp, index + 1) ? TEnding::Boundary : TEnding::None;
     }
     ScanValue(index, first);
-    std::array<qint64, ReadingCount> ends{};
+    // Each end with its reading, shortest first.
+    std::array<std::pair<qint64, int>, ReadingCount> ends{};
     std::size_t count = 0;
     for (int r = 0; r < ReadingCount; ++r) {
         qint64 cp = 0;
         if (!(FFileReadings >> r & 1) || !ReadingEnd(r, index, first, cp))
             continue;
-        // Kept in order, shortest first.
         std::size_t at = count++;
-        for (; at > 0 && ends[at - 1] > cp; --at)
+        for (; at > 0 && ends[at - 1].first > cp; --at)
             ends[at] = ends[at - 1];
-        ends[at] = cp;
+        ends[at] = {cp, r};
     }
     for (std::size_t k = 0; k < count; ++k) {
-        if (k > 0 && ends[k] == ends[k - 1])
+        if (k > 0 && ends[k].first == ends[k - 1].first)
             continue;
-        if (!IsBoundary(UnitOf(ends[k]), ends[k], index + 1))
+        TNext next;
+        if (!EndOnBoundary(ends[k].second, index, ends[k].first, FEndHead, next))
             continue;
-        endCp = ends[k];
+        endCp = ends[k].first;
         // An end tag inside the value is data only where no shorter reading of the count stops
         // elsewhere; otherwise it may be the record's own end, and the value would take the next
         // record in.
@@ -1011,9 +1076,8 @@ void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readin
             }
             continue;
         }
-        const qint64 e = UnitOf(ends[r]);
         // A value that holds an <EOR> with a field after it ran over its record's end.
-        if (BoundaryAt(e, ends[r], index + 1, endFrom, nexts[r]) && !EndThenField(s, e, index + 1, endFrom))
+        if (EndOnBoundary(r, index, ends[r], endFrom, nexts[r]) && !EndThenField(s, UnitOf(ends[r]), index + 1, endFrom))
             fits |= bit;
     }
     misfit |= readings & ~fits;
@@ -1069,12 +1133,14 @@ void TADIFReader::FinishRecord(TBranch& b, bool keep)
 {
     const TParsed& p = b.Current;
     // What a right reading rarely meets: a record without call or date, or other text than white
-    // space after it.
-    if (!p.Present[LogField::Call] || !p.Present[LogField::QSODate])
-        ++b.Anomalies;
-    if (!BoundaryAt(b.Pos, b.Cp, b.FieldHint, b.EndHint, b.Next)) {
-        ++b.Anomalies;
-        ++b.LeftOver;
+    // space after it.  Judged where readings are compared.
+    if (FJudgeRecords || FForked) {
+        if (!p.Present[LogField::Call] || !p.Present[LogField::QSODate])
+            ++b.Anomalies;
+        if (!BoundaryAt(b.Pos, b.Cp, b.FieldHint, b.EndHint, b.Next)) {
+            ++b.Anomalies;
+            ++b.LeftOver;
+        }
     }
     ++b.Records;
     if (keep) {
@@ -1100,6 +1166,7 @@ bool TADIFReader::ReadRecord(TBranch& b, std::vector<TBranch>& forks, TReadings&
     b.Current.Clear(b.Pos);
     b.RecordStart = b.Pos;
     FWork.clear();
+    FForked = false;
     const bool fits = ReadOn(b, misfit, keep);
     while (!FWork.empty()) {
         TBranch fork = std::move(FWork.back());
@@ -1193,6 +1260,7 @@ bool TADIFReader::ReadOn(TBranch& b, TReadings& misfit, bool keep)
         for (int g = 1; g < groups.Count; ++g) {
             FWork.push_back(b);
             take(FWork.back(), groups.Groups[g]);
+            FForked = true;
         }
         take(b, groups.Groups[0]);
     }
@@ -1233,7 +1301,11 @@ void TADIFReader::ReadSpan(TReadings readings, TReadings& misfit)
         if (behind == FSpan.size() || FSpan[behind].Pos - FPos > RecordLimit)
             break;
         FDone.clear();
-        if (!ReadRecord(FSpan[behind], FDone, lost, true))
+        // Where every reading of the file holds, a span that never parts compares nothing.
+        FJudgeRecords = readings != FFileReadings || FSpan.size() > 1 || FSpan[behind].Records > 0;
+        const bool fits = ReadRecord(FSpan[behind], FDone, lost, true);
+        FJudgeRecords = true;
+        if (!fits)
             FSpan.erase(FSpan.begin() + qsizetype(behind));
         FSpan.insert(FSpan.end(), FDone.begin(), FDone.end());
     }

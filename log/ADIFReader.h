@@ -297,9 +297,12 @@ private:
     // Scans on until the longest reading of FFields[index]'s length is covered (or the cap);
     // firstRun: the first run at or after its value.
     void ScanValue(qsizetype index, qsizetype firstRun);
-    // The end of the value of FFields[index] in reading r; false where it ends on no character,
-    // past the text read, or beyond the cap.
+    // The end of the value of FFields[index] in reading r, once ScanValue scanned for it; false
+    // where it ends on no character, past the end of the text, or beyond the cap.
     bool ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64& endCp);
+    // Whether that end (found by ReadingEnd) is a field boundary, with what follows; end tags
+    // from FEnds[endFrom] on.
+    bool EndOnBoundary(int r, qsizetype index, qint64 endCp, qsizetype endFrom, TNext& next);
     // Whether the text from unit s to e holds an <EOR> followed, after white space, by a data
     // specifier that begins before e (fields from FFields[fieldFrom], end tags from
     // FEnds[endFrom] on).
@@ -353,8 +356,17 @@ private:
     qsizetype RunAt(qint64 cp);
     // What sums of weights (see TRun) add to the count of code points in a reading.
     static qint64 Surplus(const TReading& reading, qint64 x, qint64 u, qint64 k, qint64 f);
-    // What the weights of the text before the first run kept add in a reading.
-    qint64 SurplusBeforeRuns(const TReading& reading) const;
+    // The sums of weights (see TRun) of the text before code point cp (at or after the reading
+    // position; no run before FRuns[from] ends after it).
+    struct TSums {
+        qint64 X = 0;
+        qint64 U = 0;
+        qint64 K = 0;
+        qint64 F = 0;
+    };
+    TSums SumsAt(qint64 cp, qsizetype from) const;
+    // Those of the text before the first run kept.
+    TSums SumsBeforeRuns() const;
     // The weight of the text before code point cp in a reading; the difference of two of them is
     // what the text between weighs.  cp lies at or after the reading position, and no run before
     // FRuns[from] ends after it.
@@ -456,13 +468,27 @@ private:
     std::vector<TBranch> FDone;
     std::vector<TBranch> FWays;
     TEndGroups FGroups;
-    // The ends of the last value read in more than one reading (its tag's position).
+    // Whether the records read are judged for oddities (else only where a reading parts), and
+    // whether one did part in the record being read.
+    bool FJudgeRecords = true;
+    bool FForked = false;
+    // The ends of the last value read in more than one reading (its tag's position), and of
+    // those judged whether they end on a field boundary, with what follows.
     struct TKnownEnds {
         qint64 FieldPos = -1;
+        bool Scanned = false;
+        // For each reading, the first that weighs the value's text alike.
+        std::array<qint8, ReadingCount> Alike{};
         TReadings Known = 0;
+        TReadings NoEnd = 0;
+        TReadings Judged = 0;
+        TReadings OnBoundary = 0;
         std::array<qint64, ReadingCount> Ends{};
+        std::array<TNext, ReadingCount> Next{};
     };
     TKnownEnds FKnownEnds;
+    // FKnownEnds, for FFields[index]'s value.
+    TKnownEnds& KnownEndsOf(qsizetype index);
     std::vector<TParsed> FParsed;
 };
 
