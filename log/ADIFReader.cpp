@@ -722,8 +722,8 @@ bool TADIFReader::ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64&
     const qint64 weight = Weight(reading, tag.EndCp(), firstRun) + tag.Length();
     // A reading that runs past the text scanned ends on nothing read (the scan covered every
     // reading of the value, up to the cap or the end of the text).
-    if (weight > FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF) || !PositionOf(reading, weight, firstRun, endCp) ||
-        endCp > tag.EndCp() + MaxValueLength) {
+    if (weight > FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF) ||
+        !PositionOf(reading, weight, firstRun, endCp) || endCp > tag.EndCp() + MaxValueLength) {
         known.NoEnd |= bit;
         return false;
     }
@@ -1077,7 +1077,8 @@ void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readin
             continue;
         }
         // A value that holds an <EOR> with a field after it ran over its record's end.
-        if (EndOnBoundary(r, index, ends[r], endFrom, nexts[r]) && !EndThenField(s, UnitOf(ends[r]), index + 1, endFrom))
+        if (EndOnBoundary(r, index, ends[r], endFrom, nexts[r]) &&
+            !EndThenField(s, UnitOf(ends[r]), index + 1, endFrom))
             fits |= bit;
     }
     misfit |= readings & ~fits;
@@ -1330,8 +1331,8 @@ void TADIFReader::FillRecord(const TParsed& p, TADIFRecord& record) const
 {
     for (unsigned long long present = p.Present.to_ullong(); present != 0; present &= present - 1) {
         const int k = std::countr_zero(present);
-        record.Values[k] =
-            vx::loglines::TrimField(QStringView(FBuf).mid(qsizetype(p.Base + p.Start[k] - FBase), p.Length[k])).toString();
+        const QStringView value = QStringView(FBuf).mid(qsizetype(p.Base + p.Start[k] - FBase), p.Length[k]);
+        record.Values[k] = vx::loglines::TrimField(value).toString();
     }
     record.Present = p.Present;
     record.ListenerReport = p.Listener;
@@ -1363,7 +1364,8 @@ TADIFReader::TReadings TADIFReader::FitAhead(TReadings readings)
         alive &= ~misfit;
         for (const TBranch& d : FDone) {
             // Ways that meet read on as one, as far as the one of them with fewer records.
-            const auto met = std::find_if(FWays.begin(), FWays.end(), [&d](const TBranch& w) { return w.Pos == d.Pos; });
+            const auto met =
+                std::find_if(FWays.begin(), FWays.end(), [&d](const TBranch& w) { return w.Pos == d.Pos; });
             if (met == FWays.end()) {
                 FWays.push_back(d);
             } else {
@@ -1381,7 +1383,8 @@ TADIFReader::TReadings TADIFReader::FitAhead(TReadings readings)
 bool TADIFReader::ReadRecords()
 {
     const auto allSame = [this] {
-        return std::all_of(FSpan.begin() + 1, FSpan.end(), [this](const TBranch& b) { return SameOutcome(FSpan.front(), b); });
+        return std::all_of(FSpan.begin() + 1, FSpan.end(),
+                           [this](const TBranch& b) { return SameOutcome(FSpan.front(), b); });
     };
     const auto odd = [](const TBranch& b) { return std::pair{b.Anomalies, b.TagsInside}; };
     const auto fewestOdd = [this, &odd] {

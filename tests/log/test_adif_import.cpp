@@ -537,8 +537,10 @@ TypedTagLog WriteTypedTagLog(Counted counted, const QString& newLine, int first,
                              QString::fromUtf8("73 \U0001F600 <eor> \U0001F44D"),
                              QString::fromUtf8("Zoë \U0001F1E9\U0001F1EA <CALL:4>DL1X de DL"),
                              QString::fromUtf8("Юрий <CALL:4>UA9X")};
-    const QString twoLines[] = {QString::fromUtf8("Привет\nмир <eor> 73"), QString::fromUtf8("первая строка\n<EOR> вторая"),
-                                QString::fromUtf8("Юрий\n<CALL:4>DL1X ok"), QString::fromUtf8("спасибо\nза QSO <EOR>")};
+    const QString twoLines[] = {QString::fromUtf8("Привет\nмир <eor> 73"),
+                                QString::fromUtf8("первая строка\n<EOR> вторая"),
+                                QString::fromUtf8("Юрий\n<CALL:4>DL1X ok"),
+                                QString::fromUtf8("спасибо\nза QSO <EOR>")};
     const QString names[] = {QString::fromUtf8("Юрий"), QString::fromUtf8("Zoë"), QString::fromUtf8("山田太郎"), "Bob"};
     const QString separators[] = {"", " ", newLine};
     std::mt19937 random(seed);
@@ -553,9 +555,12 @@ TypedTagLog WriteTypedTagLog(Counted counted, const QString& newLine, int first,
             {LogField::Mode, "SSB"},
             {LogField::Name, names[random() % std::size(names)]}};
         std::shuffle(fields.begin(), fields.end(), random);
-        QString notes = random() % 3 == 0 ? twoLines[random() % std::size(twoLines)] : typed[random() % std::size(typed)];
+        QString notes =
+            random() % 3 == 0 ? twoLines[random() % std::size(twoLines)] : typed[random() % std::size(typed)];
         // First, in the middle or last in the record, in turn.
-        const auto place = [&fields](int turn) { return fields.begin() + (turn == 0 ? 0 : turn == 1 ? fields.size() / 2 : fields.size()); };
+        const auto place = [&fields](int turn) {
+            return fields.begin() + (turn == 0 ? 0 : turn == 1 ? fields.size() / 2 : fields.size());
+        };
         fields.insert(place(n % 3), {LogField::Comment, typed[random() % std::size(typed)]});
         fields.insert(place(n / 3 % 3), {LogField::Notes, notes.replace("\n", newLine)});
         for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -702,7 +707,8 @@ TEST_F(ImportFixture, ARecordTwoCountsReadEquallyWellIsReported)
     const QByteArray text = Header +
                             "<CALL:5>DL1AB <QSO_DATE:8>20240101 <COMMENT:18>\xd0\xb0\xd0\xb1\xd0\xb2\xd0\xb3\xd0\xb4"
                             "\xd0\xb5\xd0\xb6\xd0\xb7\xd0\xb8<APP_X:0> "
-                            "<NOTES:28>1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nz<APP_Y:0> <QTH:4>\xd0\xb6\r\nz <EOR>\r\n"
+                            "<NOTES:28>1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nz<APP_Y:0> "
+                            "<QTH:4>\xd0\xb6\r\nz <EOR>\r\n"
                             "<CALL:5>DL2XY <QSO_DATE:8>20240101 <TIME_ON:4>1200 <BAND:3>20m <MODE:2>CW <EOR>\r\n";
     const ImportCounts r = importAndWait(writeAdif("twoways.adi", text));
     EXPECT_EQ(r.Inserted, 1);
@@ -736,18 +742,22 @@ TEST_F(ImportFixture, TypedTagsAfterTextBeyondASCIIStayInTheirValue)
         std::vector<std::pair<int, QString>> fields;
     } cases[] = {
         // The byte reading of the 33 characters ends at the typed <CALL:4>.
-        {"TypedCallBeforeTheCall", Counted::Characters, "\r\n", qsoFields({date, time, callComment}, {call, band, mode})},
+        {"TypedCallBeforeTheCall", Counted::Characters, "\r\n",
+         qsoFields({date, time, callComment}, {call, band, mode})},
         {"TypedCallInUTF16Units", Counted::Units, "\n",
-         qsoFields({date, time, {LogField::Comment, QString::fromUtf8("73 \U0001F600 <CALL:4>DL1X ok")}}, {call, band, mode})},
+         qsoFields({date, time, {LogField::Comment, QString::fromUtf8("73 \U0001F600 <CALL:4>DL1X ok")}},
+                   {call, band, mode})},
         // An <EOR> typed into a value first in the record, or before band and mode, or before
         // the start time.
         {"TypedEORFirst", Counted::Characters, "\r\n", qsoFields({thanksComment}, {call, date, time, band, mode})},
-        {"TypedEORBeforeBandAndMode", Counted::Characters, "\n", qsoFields({call, date, time, thanksComment}, {band, mode})},
+        {"TypedEORBeforeBandAndMode", Counted::Characters, "\n",
+         qsoFields({call, date, time, thanksComment}, {band, mode})},
         {"TypedEORBeforeTheTime", Counted::Characters, "\n", qsoFields({call, date, thanksComment}, {time, band, mode})},
         {"TypedEORAndATextAfterIt", Counted::Characters, "\r\n",
          qsoFields({call, date, time, band, mode, {LogField::Comment, QString::fromUtf8("Спасибо <EOR>x")}}, {})},
         {"TypedEORInUTF16Units", Counted::Units, "\r\n",
-         qsoFields({{LogField::Comment, QString::fromUtf8("73 \U0001F1E9\U0001F1EA <EOR> \U0001F44D")}}, {call, date, time, band, mode})},
+         qsoFields({{LogField::Comment, QString::fromUtf8("73 \U0001F1E9\U0001F1EA <EOR> \U0001F44D")}},
+                   {call, date, time, band, mode})},
         // Counted in bytes with LF: the reading that counts LF as two bytes is shorter.
         {"TwoLineNotesInBytesWithLF", Counted::Bytes, "\n",
          qsoFields({call, date, time, {LogField::Notes, QString::fromUtf8("Привет\nмир <eor> 73")}}, {band, mode})},
@@ -774,7 +784,8 @@ TEST_F(ImportFixture, TypedTagsAfterTextBeyondASCIIStayInTheirValue)
         EXPECT_EQ(r.Inserted + r.Updated, 2) << c.name;
         EXPECT_EQ(log->LogBook().size(), before + (n == 1 ? 2 : 1)) << c.name;
         const LogCheck check = CheckLog(log->LogBook().filter(QStringLiteral(";DL%1AB;").arg(n)), {fields});
-        EXPECT_EQ(check.Changed + check.Absent + check.MadeUp, 0) << c.name << ": " << check.Examples.join('\n').toStdString();
+        EXPECT_EQ(check.Changed + check.Absent + check.MadeUp, 0)
+            << c.name << ": " << check.Examples.join('\n').toStdString();
         EXPECT_TRUE(qso("DL1X").Call().isEmpty()) << c.name;
         EXPECT_TRUE(qso("K1AB").Call().isEmpty()) << c.name;
     }
