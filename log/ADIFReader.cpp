@@ -2,13 +2,16 @@
 
 #include "core/RCTypes.h"
 #include "log/LogLines.h"
+#include "log/LogRecord.h"
 #include "log/LogText.h"
 
 #include <QLatin1String>
 #include <QStringView>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace vx::adif {
@@ -85,6 +88,25 @@ const TTagNames& TagNames()
     return names;
 }
 
+
+// The first index from `from` on where the predicate (true, then false) turns false, searched in
+// steps that double: lookups land close to where they start.
+template <typename T, typename P>
+qsizetype Gallop(const std::vector<T>& items, qsizetype from, P pred)
+{
+    const qsizetype n = qsizetype(items.size());
+    qsizetype lo = from;
+    qsizetype step = 1;
+    while (lo < n && pred(items[lo])) {
+        const qsizetype hi = std::min(lo + step, n);
+        if (hi == n || !pred(items[hi - 1]))
+            return std::partition_point(items.begin() + lo + 1, items.begin() + hi, pred) - items.begin();
+        lo = hi;
+        step *= 2;
+    }
+    return lo;
+}
+
 } // namespace
 
 void TADIFRecord::Clear()
@@ -96,6 +118,7 @@ void TADIFRecord::Clear()
     Present.reset();
     ListenerReport = false;
     Broken = false;
+    Doubtful = false;
 }
 
 bool TADIFReader::Open(const QString& path)
@@ -109,11 +132,10 @@ bool TADIFReader::Open(const QString& path)
     qint64 start = 0;
     if (head.startsWith("\xEF\xBB\xBF")) {
         start = 3;
-        FDecoder = QStringDecoder(QStringDecoder::Utf8);
     } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
         start = 2;
         FEncoding = TEncoding::Utf16;
-        FDecoder = QStringDecoder(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        FDecoding = head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
     } else {
         // Windows-1252 unless the whole file is valid UTF-8: one quick pass before reading.
         QStringDecoder probe(QStringDecoder::Utf8);
@@ -135,8 +157,9 @@ bool TADIFReader::Open(const QString& path)
             return false;
         }
         FEncoding = probe.hasError() ? TEncoding::Cp1252 : TEncoding::Utf8;
-        FDecoder = QStringDecoder(QStringDecoder::Utf8);
     }
+    FDecoder = QStringDecoder(FDecoding);
+    FTextStart = start;
     if (!FFile.seek(start)) {
         FError = FFile.errorString();
         return false;
@@ -177,6 +200,9 @@ bool TADIFReader::Open(const QString& path)
     StartRecords();
 
     FOwnFile = programIds.contains(QLatin1String(OwnProgramID));
+    // Our own files count characters; a Windows-1252 file has one byte a character.
+    FFileReadings = FOwnFile || FEncoding == TEncoding::Cp1252 ? CharacterReadings : AllReadings;
+    FLive = 0;
     if (programIds.contains(QStringLiteral("LoTW"))) {
         FKind = TFileKind::LoTWReport;
     } else {
@@ -229,11 +255,11 @@ bool TADIFReader::Refill()
     return true;
 }
 
-void TADIFReader::Compact(bool force)
+bool TADIFReader::Compact(bool force)
 {
     const qsizetype removed = qsizetype(FPos - FBase);
     if (removed == 0 || (!force && removed < FBuf.size() && removed < ChunkBytes))
-        return;
+        return false;
     // Moved down in place rather than removed from the front: room freed at the front of a
     // string is not used again for appends, so the buffer would be allocated anew each time.
     char16_t* data = reinterpret_cast<char16_t*>(FBuf.data());
@@ -250,6 +276,8 @@ void TADIFReader::Compact(bool force)
     FEnds.erase(FEnds.begin(), std::partition_point(FEnds.begin(), FEnds.end(), before));
     FFieldHead = 0;
     FEndHead = 0;
+    // What follows a known end is an index into the lists.
+    FKnownEnds.FieldPos = -1;
     const auto pairs = std::lower_bound(FPairs.begin(), FPairs.end(), FPosCp);
     FPairsDropped += pairs - FPairs.begin();
     FPairs.erase(FPairs.begin(), pairs);
@@ -258,6 +286,7 @@ void TADIFReader::Compact(bool force)
                     return r.Cp + r.Count <= FPosCp;
                 }));
     FRunHead = 0;
+    return true;
 }
 
 void TADIFReader::StartRecords()
@@ -265,6 +294,7 @@ void TADIFReader::StartRecords()
     // The scan classed what it found after <EOH> by the header's end tag: scan it again.
     FFields.clear();
     FEnds.clear();
+    FKnownEnds.FieldPos = -1;
     FFields.reserve(1024);
     FEnds.reserve(256);
     FRuns.reserve(1024);
@@ -489,10 +519,12 @@ bool TADIFReader::NextItem(bool& isEnd, qsizetype& index)
             FFields.erase(FFields.begin(), FFields.begin() + FFieldHead);
             FFieldHead = 0;
             FReachValid = false;
+            FKnownEnds.FieldPos = -1;
         }
         if (FEndHead >= 1024 && FEndHead * 2 >= qsizetype(FEnds.size())) {
             FEnds.erase(FEnds.begin(), FEnds.begin() + FEndHead);
             FEndHead = 0;
+            FKnownEnds.FieldPos = -1;
         }
         if (FRuns.size() >= 2048 && RunAt(FPosCp) * 2 >= qsizetype(FRuns.size())) {
             FRuns.erase(FRuns.begin(), FRuns.begin() + FRunHead);
@@ -552,27 +584,6 @@ void TADIFReader::AddRun(qint64 cp, int extra, bool pairCR, bool bareLF)
     FSumF += bareLF;
 }
 
-namespace {
-
-// The first index from `from` on where the predicate (true, then false) turns false, searched in
-// steps that double: lookups land close to where they start.
-template <typename T, typename P>
-qsizetype Gallop(const std::vector<T>& items, qsizetype from, P pred)
-{
-    const qsizetype n = qsizetype(items.size());
-    qsizetype lo = from;
-    qsizetype step = 1;
-    while (lo < n && pred(items[lo])) {
-        const qsizetype hi = std::min(lo + step, n);
-        if (hi == n || !pred(items[hi - 1]))
-            return std::partition_point(items.begin() + lo + 1, items.begin() + hi, pred) - items.begin();
-        lo = hi;
-        step *= 2;
-    }
-    return lo;
-}
-
-} // namespace
 
 qsizetype TADIFReader::RunAt(qint64 cp)
 {
@@ -588,25 +599,30 @@ qint64 TADIFReader::Surplus(const TReading& reading, qint64 x, qint64 u, qint64 
     return units + (reading.LineEnds < 0 ? -k : reading.LineEnds > 0 ? f : 0);
 }
 
-qint64 TADIFReader::SurplusBeforeRuns(const TReading& reading) const
+TADIFReader::TSums TADIFReader::SumsBeforeRuns() const
 {
     // Before the first run kept the sums are its own; with none kept, those found so far.
     if (FRuns.empty())
-        return Surplus(reading, FSumX, FSumU, FSumK, FSumF);
+        return {FSumX, FSumU, FSumK, FSumF};
     const TRun& first = FRuns.front();
-    return Surplus(reading, first.X, first.U, first.K, first.F);
+    return {first.X, first.U, first.K, first.F};
 }
 
-qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
+TADIFReader::TSums TADIFReader::SumsAt(qint64 cp, qsizetype from) const
 {
     // The last run that begins before cp.
     const qsizetype after = Gallop(FRuns, from, [cp](const TRun& r) { return r.Cp < cp; });
     if (after == 0)
-        return cp + SurplusBeforeRuns(reading);
+        return SumsBeforeRuns();
     const TRun& r = FRuns[after - 1];
     const qint64 j = std::min<qint64>(cp - r.Cp, r.Count);
-    return cp + Surplus(reading, r.X + j * r.Extra, r.U + j * (r.Extra == PairExtra), r.K + j * r.PairCR,
-                        r.F + j * r.BareLF);
+    return {r.X + j * r.Extra, r.U + j * (r.Extra == PairExtra), r.K + j * r.PairCR, r.F + j * r.BareLF};
+}
+
+qint64 TADIFReader::Weight(const TReading& reading, qint64 cp, qsizetype from) const
+{
+    const TSums s = SumsAt(cp, from);
+    return cp + Surplus(reading, s.X, s.U, s.K, s.F);
 }
 
 bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype from, qint64& cp) const
@@ -615,7 +631,8 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
     // The last run that begins at or below the weight.
     const qsizetype after = Gallop(FRuns, from, [&](const TRun& r) { return startWeight(r) <= weight; });
     if (after == 0) {
-        cp = weight - SurplusBeforeRuns(reading);
+        const TSums s = SumsBeforeRuns();
+        cp = weight - Surplus(reading, s.X, s.U, s.K, s.F);
         return true;
     }
     const TRun& r = FRuns[after - 1];
@@ -637,11 +654,105 @@ bool TADIFReader::PositionOf(const TReading& reading, qint64 weight, qsizetype f
     return true;
 }
 
+TADIFReader::TKnownEnds& TADIFReader::KnownEndsOf(qsizetype index)
+{
+    if (FKnownEnds.FieldPos != FFields[index].Pos)
+        FKnownEnds = {FFields[index].Pos};
+    return FKnownEnds;
+}
+
+void TADIFReader::ScanValue(qsizetype index, qsizetype firstRun)
+{
+    // Once for a value, however many readings look at it.
+    TKnownEnds& known = KnownEndsOf(index);
+    if (known.Scanned)
+        return;
+    known.Scanned = true;
+    const TItem& tag = FFields[index];
+    const qint64 capCp = tag.EndCp() + MaxValueLength;
+    // Characters with CR LF counted as one reach furthest: the scan goes on until it has passed
+    // that end.  The text up to the scan weighs the sums of every run found (none ends beyond
+    // it).
+    const TReading longest{TCount::Characters, -1};
+    const qint64 startLongest = Weight(longest, tag.EndCp(), firstRun);
+    const qint64 length = tag.Length();
+    while (FScanCp < capCp) {
+        const qint64 missing = length - (FScanCp + Surplus(longest, FSumX, FSumU, FSumK, FSumF) - startLongest);
+        if (missing <= 0 || !ScanOn(std::min(FScanCp + missing, capCp), std::numeric_limits<qint64>::max()))
+            break;
+    }
+    // Every reading ends in the text scanned: readings that weigh it alike end alike, and the
+    // first of each such class stands for the others.
+    const TSums from = SumsAt(tag.EndCp(), firstRun);
+    const bool sameBytes = FSumX == from.X;
+    const bool sameUnits = FSumU == from.U;
+    const bool samePairs = FSumK == from.K;
+    const bool sameLFs = FSumF == from.F;
+    for (int r = 0; r < ReadingCount; ++r) {
+        int count = r / 3;
+        int lineEnds = r % 3;
+        if ((count == 1 && sameBytes) || (count == 2 && sameUnits))
+            count = 0;
+        if ((lineEnds == 1 && samePairs) || (lineEnds == 2 && sameLFs))
+            lineEnds = 0;
+        known.Alike[r] = qint8(count * 3 + lineEnds);
+    }
+}
+
+bool TADIFReader::ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64& endCp)
+{
+    const TItem& tag = FFields[index];
+    // A value is read in several readings, and often again (ahead, then value by value): the
+    // ends found for the last one are kept.
+    TKnownEnds& known = KnownEndsOf(index);
+    const TReadings bit = TReadings(1) << r;
+    if (known.Known & bit) {
+        endCp = known.Ends[r];
+        return true;
+    }
+    if (known.NoEnd & bit)
+        return false;
+    if (const int alike = known.Alike[r]; alike != r) {
+        const bool found = ReadingEnd(alike, index, firstRun, endCp);
+        (found ? known.Known : known.NoEnd) |= bit;
+        known.Ends[r] = endCp;
+        return found;
+    }
+    const TReading reading = ReadingOf(r);
+    const qint64 weight = Weight(reading, tag.EndCp(), firstRun) + tag.Length();
+    // A reading that runs past the text scanned ends on nothing read (the scan covered every
+    // reading of the value, up to the cap or the end of the text).
+    if (weight > FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF) ||
+        !PositionOf(reading, weight, firstRun, endCp) || endCp > tag.EndCp() + MaxValueLength) {
+        known.NoEnd |= bit;
+        return false;
+    }
+    known.Known |= bit;
+    known.Ends[r] = endCp;
+    return true;
+}
+
+bool TADIFReader::EndOnBoundary(int r, qsizetype index, qint64 endCp, qsizetype endFrom, TNext& next)
+{
+    // Known with its end (ReadingEnd came first).
+    const TReadings bit = TReadings(1) << r;
+    if (FKnownEnds.FieldPos == FFields[index].Pos && (FKnownEnds.Judged & bit)) {
+        next = FKnownEnds.Next[r];
+        return FKnownEnds.OnBoundary & bit;
+    }
+    const bool onBoundary = BoundaryAt(UnitOf(endCp), endCp, index + 1, endFrom, next);
+    if (FKnownEnds.FieldPos == FFields[index].Pos && (FKnownEnds.Known & bit)) {
+        FKnownEnds.Judged |= bit;
+        FKnownEnds.OnBoundary |= onBoundary ? bit : 0;
+        FKnownEnds.Next[r] = next;
+    }
+    return onBoundary;
+}
+
 TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp)
 {
     const TItem tag = FFields[index];
     const qint64 sCp = tag.EndCp();
-    const qint64 length = tag.Length();
     const qint64 capCp = sCp + MaxValueLength;
     // Where the text holds only characters of weight one, every reading ends where the count
     // of characters does.
@@ -653,48 +764,26 @@ TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp
         endCp = tag.ValueEndCp;
         return IsBoundary(UnitOf(endCp), endCp, index + 1) ? TEnding::Boundary : TEnding::None;
     }
-    // The text up to the scan weighs the sums of every run found (none ends beyond it).
-    const auto scanned = [this](const TReading& reading) {
-        return FScanCp + Surplus(reading, FSumX, FSumU, FSumK, FSumF);
-    };
-    // Characters with CR LF counted as one reach furthest: the scan goes on until it has passed
-    // that end.
-    const TReading longest{TCount::Characters, -1};
-    const qint64 startLongest = Weight(longest, sCp, first);
-    while (FScanCp < capCp) {
-        const qint64 missing = length - (scanned(longest) - startLongest);
-        if (missing <= 0 || !ScanOn(std::min(FScanCp + missing, capCp), std::numeric_limits<qint64>::max()))
-            break;
-    }
-    // The Windows-1252 text counts its bytes as characters (and has no characters of two
-    // UTF-16 units); our own files count characters.
-    const bool bytes = FEncoding != TEncoding::Cp1252 && !FOwnFile;
-    constexpr TCount counts[] = {TCount::Characters, TCount::Bytes, TCount::Units};
-    std::array<qint64, 9> ends{};
+    ScanValue(index, first);
+    // Each end with its reading, shortest first.
+    std::array<std::pair<qint64, int>, ReadingCount> ends{};
     std::size_t count = 0;
-    for (const TCount c : counts) {
-        if (c != TCount::Characters && !bytes)
+    for (int r = 0; r < ReadingCount; ++r) {
+        qint64 cp = 0;
+        if (!(FFileReadings >> r & 1) || !ReadingEnd(r, index, first, cp))
             continue;
-        for (const int lineEnds : {0, -1, 1}) {
-            const TReading reading{c, lineEnds};
-            const qint64 weight = Weight(reading, sCp, first) + length;
-            qint64 cp = 0;
-            // A reading that runs past the text scanned ends on nothing read.
-            if (weight > scanned(reading) || !PositionOf(reading, weight, first, cp) || cp > capCp)
-                continue;
-            // Kept in order, shortest first.
-            std::size_t at = count++;
-            for (; at > 0 && ends[at - 1] > cp; --at)
-                ends[at] = ends[at - 1];
-            ends[at] = cp;
-        }
+        std::size_t at = count++;
+        for (; at > 0 && ends[at - 1].first > cp; --at)
+            ends[at] = ends[at - 1];
+        ends[at] = {cp, r};
     }
     for (std::size_t k = 0; k < count; ++k) {
-        if (k > 0 && ends[k] == ends[k - 1])
+        if (k > 0 && ends[k].first == ends[k - 1].first)
             continue;
-        if (!IsBoundary(UnitOf(ends[k]), ends[k], index + 1))
+        TNext next;
+        if (!EndOnBoundary(ends[k].second, index, ends[k].first, FEndHead, next))
             continue;
-        endCp = ends[k];
+        endCp = ends[k].first;
         // An end tag inside the value is data only where no shorter reading of the count stops
         // elsewhere; otherwise it may be the record's own end, and the value would take the next
         // record in.
@@ -712,6 +801,13 @@ TADIFReader::TEnding TADIFReader::ShortestReading(qsizetype index, qint64& endCp
 
 bool TADIFReader::IsBoundary(qint64 e, qint64 eCp, qsizetype from)
 {
+    TNext next;
+    return BoundaryAt(e, eCp, from, FEndHead, next);
+}
+
+bool TADIFReader::BoundaryAt(qint64 e, qint64 eCp, qsizetype fieldFrom, qsizetype endFrom, TNext& next)
+{
+    next = TNext{};
     if (e < FScan) {
         const char16_t c = At(e).unicode();
         if (c > 0x20 && c != u'<')
@@ -719,22 +815,25 @@ bool TADIFReader::IsBoundary(qint64 e, qint64 eCp, qsizetype from)
     }
     // The white space after the value is scanned once, however many lengths end in it; a run
     // longer than any value is no boundary.
-    const bool more = ScanOn(eCp + TADIFReader::MaxValueLength, e);
+    const bool more = FLastNonBlank >= e || ScanOn(eCp + TADIFReader::MaxValueLength, e);
     if (FLastNonBlank < e)
         return !more;
     // The first field or end tag from e on (mostly the very next of its list): a boundary when
     // nothing but white space lies before it.
-    const auto first = [e](const std::vector<TItem>& items, qsizetype head) -> const TItem* {
-        if (head < qsizetype(items.size()) && items[head].Pos >= e)
-            return &items[head];
-        const auto at = std::partition_point(items.begin() + head, items.end(),
-                                             [e](const TItem& item) { return item.Pos < e; });
-        return at == items.end() ? nullptr : &*at;
+    const auto first = [e](const std::vector<TItem>& items, qsizetype head) {
+        return Gallop(items, std::min<qsizetype>(head, items.size()), [e](const TItem& item) { return item.Pos < e; });
     };
-    const TItem* field = first(FFields, from);
-    const TItem* end = first(FEnds, FEndHead);
-    const TItem* next = !field ? end : !end ? field : field->Pos < end->Pos ? field : end;
-    return next && next->Pos - next->Blank <= e && next->Pos - e <= TADIFReader::MaxValueLength;
+    const qsizetype field = first(FFields, fieldFrom);
+    const qsizetype end = first(FEnds, endFrom);
+    const bool isEnd = end < qsizetype(FEnds.size()) &&
+                       (field == qsizetype(FFields.size()) || FEnds[end].Pos < FFields[field].Pos);
+    if (!isEnd && field == qsizetype(FFields.size()))
+        return false;
+    const TItem& n = isEnd ? FEnds[end] : FFields[field];
+    if (n.Pos - n.Blank > e || n.Pos - e > TADIFReader::MaxValueLength)
+        return false;
+    next = {n.Pos, isEnd ? end : field, isEnd};
+    return true;
 }
 
 bool TADIFReader::AnyReachesPast(qsizetype from, qsizetype to, qint64 cp)
@@ -869,11 +968,602 @@ int TADIFReader::TagIndex(const TItem& item) const
     return -1;
 }
 
-bool TADIFReader::Next(TADIFRecord& record)
+void TADIFReader::TParsed::Clear(qint64 base)
 {
-    record.Clear();
-    if (!FHeaderFound || !FError.isEmpty())
+    Base = base;
+    Present.reset();
+    Any = false;
+    Listener = false;
+    Duplicate = false;
+    Varies = false;
+    Previous = -1;
+}
+
+bool TADIFReader::TParsed::SameAs(const TParsed& other) const
+{
+    if (Present != other.Present || Listener != other.Listener)
         return false;
+    for (std::size_t k = 0; k < Start.size(); ++k) {
+        if (Present[k] && (Base + Start[k] != other.Base + other.Start[k] || Length[k] != other.Length[k]))
+            return false;
+    }
+    return true;
+}
+
+bool TADIFReader::HoldsTag(qsizetype index, qsizetype endFrom, qint64 e) const
+{
+    const qint64 s = FFields[index].End();
+    const qsizetype end = Gallop(FEnds, std::min<qsizetype>(endFrom, FEnds.size()),
+                                 [s](const TItem& item) { return item.Pos < s; });
+    return (index + 1 < qsizetype(FFields.size()) && FFields[index + 1].Pos < e) ||
+           (end < qsizetype(FEnds.size()) && FEnds[end].Pos < e);
+}
+
+bool TADIFReader::EndThenField(qint64 s, qint64 e, qsizetype fieldFrom, qsizetype endFrom) const
+{
+    const auto after = [](qint64 pos) { return [pos](const TItem& item) { return item.Pos < pos; }; };
+    for (qsizetype end = Gallop(FEnds, std::min<qsizetype>(endFrom, FEnds.size()), after(s));
+         end < qsizetype(FEnds.size()) && FEnds[end].End() <= e; ++end) {
+        const qint64 endsAt = FEnds[end].End();
+        fieldFrom = Gallop(FFields, std::min<qsizetype>(fieldFrom, FFields.size()), after(endsAt));
+        if (fieldFrom == qsizetype(FFields.size()) || FFields[fieldFrom].Pos >= e)
+            return false;
+        const TItem& field = FFields[fieldFrom];
+        if (field.Pos - field.Blank <= endsAt && (end + 1 == qsizetype(FEnds.size()) || FEnds[end + 1].Pos > field.Pos))
+            return true;
+    }
+    return false;
+}
+
+void TADIFReader::ValueEnds(qsizetype index, qsizetype endFrom, TReadings readings, TEndGroups& out, TReadings& misfit)
+{
+    out.Count = 0;
+    out.Varies = false;
+    // Taken out first: the scans below may add to the list.
+    const qint64 s = FFields[index].End();
+    const qint64 sCp = FFields[index].EndCp();
+    const qint64 valueEndCp = FFields[index].ValueEndCp;
+    const qint64 capCp = sCp + MaxValueLength;
+    if (FScanCp < std::min(valueEndCp, capCp))
+        ScanOn(std::min(valueEndCp, capCp), std::numeric_limits<qint64>::max());
+    const qint64 textCp = std::min({valueEndCp, capCp, FScanCp});
+    const qsizetype first = RunAt(sCp);
+    if (first == qsizetype(FRuns.size()) || FRuns[first].Cp >= textCp) {
+        // Only characters of weight one: every reading ends where the count of characters does.
+        if (valueEndCp > textCp) {
+            misfit |= readings;
+            return;
+        }
+        const qint64 e = UnitOf(valueEndCp);
+        TEndGroup& group = out.Groups[0];
+        group.TextAfter = false;
+        if (!BoundaryAt(e, valueEndCp, index + 1, endFrom, group.Next)) {
+            // Text between data specifiers (a second header glued in) tells the readings
+            // nothing apart; a tag the count covers or ends in shows a miscount.
+            if (HoldsTag(index, endFrom, e)) {
+                misfit |= readings;
+                return;
+            }
+            group.TextAfter = true;
+            group.Next = {e, -1, false};
+        }
+        group.Readings = readings;
+        group.End = e;
+        group.EndCp = valueEndCp;
+        group.HoldsTag = false;
+        out.Count = 1;
+        return;
+    }
+    out.Varies = true;
+    ScanValue(index, first);
+    std::array<qint64, ReadingCount> ends{};
+    std::array<TNext, ReadingCount> nexts{};
+    TReadings ending = 0;
+    TReadings fits = 0;
+    for (int r = 0; r < ReadingCount; ++r) {
+        const TReadings bit = TReadings(1) << r;
+        if (!(readings & bit) || !ReadingEnd(r, index, first, ends[r]))
+            continue;
+        ending |= bit;
+        // Each end is judged once, however many readings share it.
+        int same = 0;
+        while (same < r && !((ending & (TReadings(1) << same)) && ends[same] == ends[r]))
+            ++same;
+        if (same < r) {
+            if (fits & (TReadings(1) << same)) {
+                fits |= bit;
+                nexts[r] = nexts[same];
+            }
+            continue;
+        }
+        // A value that holds an <EOR> with a field after it ran over its record's end.
+        if (EndOnBoundary(r, index, ends[r], endFrom, nexts[r]) &&
+            !EndThenField(s, UnitOf(ends[r]), index + 1, endFrom))
+            fits |= bit;
+    }
+    misfit |= readings & ~fits;
+    // Readings whose ends are followed by the same field or end tag differ only by white space.
+    for (int r = 0; r < ReadingCount; ++r) {
+        if (!(fits >> r & 1))
+            continue;
+        int g = 0;
+        while (g < out.Count && out.Groups[g].Next.Pos != nexts[r].Pos)
+            ++g;
+        if (g == out.Count) {
+            const qint64 e = UnitOf(ends[r]);
+            out.Groups[out.Count++] = {0, e, ends[r], nexts[r], HoldsTag(index, endFrom, e), false};
+        }
+        TEndGroup& group = out.Groups[g];
+        group.Readings |= TReadings(1) << r;
+        if (ends[r] < group.EndCp) {
+            group.EndCp = ends[r];
+            group.End = UnitOf(ends[r]);
+        }
+    }
+}
+
+bool TADIFReader::ItemAt(TBranch& b, bool& isEnd, qsizetype& index)
+{
+    // Where the last value or record ended on a boundary, what follows is known.
+    if (b.Next.Index >= 0) {
+        isEnd = b.Next.IsEnd;
+        index = b.Next.Index;
+        b.Next = TNext{};
+        return true;
+    }
+    for (;;) {
+        const qint64 pos = b.Pos;
+        const auto before = [pos](const TItem& item) { return item.Pos < pos; };
+        b.FieldHint = Gallop(FFields, std::min<qsizetype>(b.FieldHint, FFields.size()), before);
+        b.EndHint = Gallop(FEnds, std::min<qsizetype>(b.EndHint, FEnds.size()), before);
+        const bool field = b.FieldHint < qsizetype(FFields.size());
+        const bool end = b.EndHint < qsizetype(FEnds.size());
+        // Whatever the scan found comes before anything it has yet to find.
+        if (field || end) {
+            isEnd = end && (!field || FEnds[b.EndHint].Pos < FFields[b.FieldHint].Pos);
+            index = isEnd ? b.EndHint : b.FieldHint;
+            return true;
+        }
+        if (TextEnded() || FScan - b.RecordStart > RecordLimit)
+            return false;
+        ScanOn(FScanCp + ScanAhead, std::numeric_limits<qint64>::max());
+    }
+}
+
+void TADIFReader::FinishRecord(TBranch& b, bool keep)
+{
+    const TParsed& p = b.Current;
+    // What a right reading rarely meets: a record without call or date, or other text than white
+    // space after it.  Judged where readings are compared.
+    if (FJudgeRecords || FForked) {
+        if (!p.Present[LogField::Call] || !p.Present[LogField::QSODate])
+            ++b.Anomalies;
+        if (!BoundaryAt(b.Pos, b.Cp, b.FieldHint, b.EndHint, b.Next)) {
+            ++b.Anomalies;
+            ++b.LeftOver;
+        }
+    }
+    ++b.Records;
+    if (keep) {
+        // Only what Present covers is copied.
+        TParsed& kept = FParsed.emplace_back();
+        kept.Clear(p.Base);
+        kept.Present = p.Present;
+        kept.Listener = p.Listener;
+        for (unsigned long long present = p.Present.to_ullong(); present != 0; present &= present - 1) {
+            const int k = std::countr_zero(present);
+            kept.Start[k] = p.Start[k];
+            kept.Length[k] = p.Length[k];
+        }
+        kept.Previous = b.Last;
+        b.Last = int(FParsed.size()) - 1;
+    }
+    b.Current.Clear(b.Pos);
+    b.RecordStart = b.Pos;
+}
+
+bool TADIFReader::ReadRecord(TBranch& b, std::vector<TBranch>& forks, TReadings& misfit, bool keep)
+{
+    b.Current.Clear(b.Pos);
+    b.RecordStart = b.Pos;
+    FWork.clear();
+    FForked = false;
+    const bool fits = ReadOn(b, misfit, keep);
+    while (!FWork.empty()) {
+        TBranch fork = std::move(FWork.back());
+        FWork.pop_back();
+        if (ReadOn(fork, misfit, keep))
+            forks.push_back(std::move(fork));
+    }
+    return fits;
+}
+
+bool TADIFReader::ReadOn(TBranch& b, TReadings& misfit, bool keep)
+{
+    TEndGroups& groups = FGroups;
+    for (;;) {
+        bool isEnd = false;
+        qsizetype index = 0;
+        if (!ItemAt(b, isEnd, index)) {
+            // Text longer than any record without a tag in it ends no reading's record.
+            if (!TextEnded()) {
+                misfit |= b.Readings;
+                return false;
+            }
+            // The end of the text: a record begun there is cut off.
+            b.AtEnd = true;
+            b.Pos = FScan;
+            b.Cp = FScanCp;
+            if (b.Current.Any) {
+                b.CutOff = true;
+                ++b.Anomalies;
+                ++b.LeftOver;
+            }
+            return true;
+        }
+        if (isEnd) {
+            const TItem& end = FEnds[index];
+            b.Pos = end.End();
+            b.Cp = end.EndCp();
+            b.EndHint = index + 1;
+            // An <EOR> with nothing before it is no record.
+            if (!b.Current.Any) {
+                b.RecordStart = b.Pos;
+                b.Current.Base = b.Pos;
+                continue;
+            }
+            // A field taken twice where the readings of a value part: a length ran over the end
+            // of a record into the next.
+            if (b.Current.Duplicate && b.Current.Varies) {
+                misfit |= b.Readings;
+                return false;
+            }
+            FinishRecord(b, keep);
+            return true;
+        }
+        if (FFields[index].Pos - b.RecordStart > RecordLimit) {
+            misfit |= b.Readings;
+            return false;
+        }
+        ValueEnds(index, b.EndHint, b.Readings, groups, misfit);
+        if (groups.Count == 0)
+            return false;
+        const qint64 valueStart = FFields[index].End();
+        const int k = TagIndex(FFields[index]);
+        const bool listener = k < 0 && NameIs(FFields[index], "APP_EQSL_SWL");
+        const auto take = [&](TBranch& t, const TEndGroup& group) {
+            t.Readings = group.Readings;
+            t.Pos = group.End;
+            t.Cp = group.EndCp;
+            t.Next = group.Next;
+            t.FieldHint = index + 1;
+            t.TagsInside += group.HoldsTag;
+            t.Anomalies += group.TextAfter;
+            t.LeftOver += group.TextAfter;
+            TParsed& p = t.Current;
+            p.Any = true;
+            p.Varies = p.Varies || groups.Varies;
+            if (k >= 0) {
+                if (p.Present[k]) {
+                    p.Duplicate = true;
+                } else {
+                    p.Present[k] = true;
+                    p.Start[k] = qint32(valueStart - p.Base);
+                    p.Length[k] = qint32(group.End - valueStart);
+                }
+            } else if (listener) {
+                const QStringView value = QStringView(FBuf).mid(qsizetype(valueStart - FBase),
+                                                                qsizetype(group.End - valueStart));
+                p.Listener = p.Listener || vx::loglines::TrimField(value).startsWith(u'Y', Qt::CaseInsensitive);
+            }
+        };
+        // Readings that end apart read on apart.
+        for (int g = 1; g < groups.Count; ++g) {
+            FWork.push_back(b);
+            take(FWork.back(), groups.Groups[g]);
+            FForked = true;
+        }
+        take(b, groups.Groups[0]);
+    }
+}
+
+void TADIFReader::StartAtReadingPosition(TBranch& b, TReadings readings) const
+{
+    b.Readings = readings;
+    b.Pos = FPos;
+    b.Cp = FPosCp;
+    b.FieldHint = FFieldHead;
+    b.EndHint = FEndHead;
+    // A record is read from its first field on.
+    if (FFieldHead < qsizetype(FFields.size()) && FFields[FFieldHead].Pos == FPos)
+        b.Next = {FPos, FFieldHead, false};
+}
+
+void TADIFReader::ReadSpan(TReadings readings, TReadings& misfit)
+{
+    FSpan.clear();
+    FParsed.clear();
+    StartAtReadingPosition(FSpan.emplace_back(), readings);
+    TReadings lost = 0;
+    for (;;) {
+        // The branch furthest behind reads its next record, until all stand where the furthest
+        // does: there they have read the same text.
+        qint64 furthest = 0;
+        for (const TBranch& b : FSpan)
+            furthest = std::max(furthest, b.Pos);
+        std::size_t behind = FSpan.size();
+        for (std::size_t i = 0; i < FSpan.size(); ++i) {
+            const TBranch& b = FSpan[i];
+            if (b.AtEnd || (b.Records > 0 && b.Pos >= furthest))
+                continue;
+            if (behind == FSpan.size() || b.Pos < FSpan[behind].Pos)
+                behind = i;
+        }
+        if (behind == FSpan.size() || FSpan[behind].Pos - FPos > RecordLimit)
+            break;
+        FDone.clear();
+        // Where every reading of the file holds, a span that never parts compares nothing.
+        FJudgeRecords = readings != FFileReadings || FSpan.size() > 1 || FSpan[behind].Records > 0;
+        const bool fits = ReadRecord(FSpan[behind], FDone, lost, true);
+        FJudgeRecords = true;
+        if (!fits)
+            FSpan.erase(FSpan.begin() + qsizetype(behind));
+        FSpan.insert(FSpan.end(), FDone.begin(), FDone.end());
+    }
+    TReadings fitting = 0;
+    for (const TBranch& b : FSpan)
+        fitting |= b.Readings;
+    misfit = readings & ~fitting;
+}
+
+bool TADIFReader::SameOutcome(const TBranch& a, const TBranch& b) const
+{
+    if (a.Pos != b.Pos || a.CutOff != b.CutOff || a.Records != b.Records)
+        return false;
+    for (int i = a.Last, j = b.Last; i >= 0 && j >= 0; i = FParsed[i].Previous, j = FParsed[j].Previous) {
+        if (i != j && !FParsed[i].SameAs(FParsed[j]))
+            return false;
+    }
+    return true;
+}
+
+void TADIFReader::FillRecord(const TParsed& p, TADIFRecord& record) const
+{
+    for (unsigned long long present = p.Present.to_ullong(); present != 0; present &= present - 1) {
+        const int k = std::countr_zero(present);
+        const QStringView value = QStringView(FBuf).mid(qsizetype(p.Base + p.Start[k] - FBase), p.Length[k]);
+        record.Values[k] = vx::loglines::TrimField(value).toString();
+    }
+    record.Present = p.Present;
+    record.ListenerReport = p.Listener;
+}
+
+TADIFReader::TReadings TADIFReader::FitAhead(TReadings readings)
+{
+    TReadings alive = readings;
+    FWays.clear();
+    StartAtReadingPosition(FWays.emplace_back(), readings);
+    for (;;) {
+        // The way furthest behind reads its next record.
+        std::size_t behind = FWays.size();
+        for (std::size_t i = 0; i < FWays.size(); ++i) {
+            const TBranch& w = FWays[i];
+            if (!w.AtEnd && w.Records < ConfirmRecords && (w.Readings & alive) &&
+                (behind == FWays.size() || w.Pos < FWays[behind].Pos))
+                behind = i;
+        }
+        if (behind == FWays.size() || FWays[behind].Pos - FPos > RecordLimit)
+            break;
+        TBranch& way = FWays[behind];
+        way.Readings &= alive;
+        TReadings misfit = 0;
+        FDone.clear();
+        if (ReadRecord(way, FDone, misfit, false))
+            FDone.push_back(way);
+        FWays.erase(FWays.begin() + qsizetype(behind));
+        alive &= ~misfit;
+        for (const TBranch& d : FDone) {
+            // Ways that meet read on as one, as far as the one of them with fewer records.
+            const auto met =
+                std::find_if(FWays.begin(), FWays.end(), [&d](const TBranch& w) { return w.Pos == d.Pos; });
+            if (met == FWays.end()) {
+                FWays.push_back(d);
+            } else {
+                met->Readings |= d.Readings;
+                met->Records = std::min(met->Records, d.Records);
+            }
+        }
+    }
+    TReadings fitting = 0;
+    for (const TBranch& w : FWays)
+        fitting |= w.Readings;
+    return fitting & alive;
+}
+
+bool TADIFReader::ReadRecords()
+{
+    const auto allSame = [this] {
+        return std::all_of(FSpan.begin() + 1, FSpan.end(),
+                           [this](const TBranch& b) { return SameOutcome(FSpan.front(), b); });
+    };
+    const auto odd = [](const TBranch& b) { return std::pair{b.Anomalies, b.TagsInside}; };
+    const auto fewestOdd = [this, &odd] {
+        return odd(*std::min_element(FSpan.begin(), FSpan.end(),
+                                     [&odd](const TBranch& a, const TBranch& b) { return odd(a) < odd(b); }));
+    };
+    TReadings misfit = 0;
+    if (FLive != 0) {
+        ReadSpan(FLive, misfit);
+        FLive &= ~misfit;
+    }
+    if (FLive == 0) {
+        // No reading holds here yet: the readings that fit the records from here on for a while
+        // (or to the end of the file) hold, else this record is read value by value.
+        FLive = FitAhead(FFileReadings);
+        if (FLive == 0)
+            return false;
+        ReadSpan(FLive, misfit);
+        FLive &= ~misfit;
+    }
+    if (!FDecided && !allSame()) {
+        // Readings that fit every record so far read this one differently: the rest of the file
+        // decides, once.
+        FDecided = true;
+        const TReadings best = Survey(FLive);
+        if (best != FLive) {
+            FLive = best;
+            ReadSpan(FLive, misfit);
+        }
+    }
+    if (FSpan.empty())
+        return false;
+    // Text left over where the readings that hold read (after a value or a record's end): the
+    // records of another writer may begin here, glued on, and a count of theirs end early.
+    // Another reading holds from here when it reads this with fewer oddities and fits the
+    // records after it.
+    if (const auto held = fewestOdd();
+        (FFileReadings & ~FLive) != 0 &&
+        std::all_of(FSpan.begin(), FSpan.end(), [](const TBranch& b) { return b.LeftOver > 0; })) {
+        const TReadings others = FFileReadings & ~FLive;
+        ReadSpan(others, misfit);
+        if (!FSpan.empty() && fewestOdd() < held) {
+            if (const TReadings confirmed = FitAhead(others & ~misfit))
+                FLive = confirmed;
+        }
+        ReadSpan(FLive, misfit);
+    }
+    FPending.clear();
+    FPendingAt = 0;
+    const TBranch* chosen = &FSpan.front();
+    if (!allSame()) {
+        // The branch with the fewest oddities holds; where several read the text differently
+        // with as few, none can be trusted.
+        const auto fewest = fewestOdd();
+        bool doubtful = false;
+        const TBranch* furthest = nullptr;
+        int records = 1;
+        chosen = nullptr;
+        for (const TBranch& b : FSpan) {
+            if (odd(b) != fewest)
+                continue;
+            if (!chosen)
+                chosen = &b;
+            else if (!SameOutcome(*chosen, b))
+                doubtful = true;
+            if (!furthest || b.Pos > furthest->Pos)
+                furthest = &b;
+            records = std::max(records, b.Records);
+        }
+        if (doubtful) {
+            FPending.assign(std::size_t(records), -1);
+            Advance(furthest->Pos, furthest->Cp);
+            return true;
+        }
+    }
+    for (int i = chosen->Last; i >= 0; i = FParsed[i].Previous)
+        FPending.push_back(i);
+    std::reverse(FPending.begin(), FPending.end());
+    if (chosen->CutOff)
+        FTrailingData = true;
+    Advance(chosen->Pos, chosen->Cp);
+    return true;
+}
+
+TADIFReader::TReadings TADIFReader::Survey(TReadings readings)
+{
+    qint64 offset = FTextStart;
+    switch (FEncoding) {
+    case TEncoding::Cp1252: offset += FPosCp; break;
+    case TEncoding::Utf16: offset += 2 * FPos; break;
+    case TEncoding::Utf8: offset += Weight({TCount::Bytes, 0}, FPosCp, RunAt(FPosCp)); break;
+    }
+    TADIFReader ahead;
+    ahead.FFile.setFileName(FFile.fileName());
+    // Unreadable now: nothing is decided, and where the readings part, records are read one by one.
+    if (!ahead.FFile.open(QIODevice::ReadOnly) || !ahead.FFile.seek(offset))
+        return readings;
+    ahead.FEncoding = FEncoding;
+    ahead.FDecoding = FDecoding;
+    ahead.FDecoder = QStringDecoder(FDecoding);
+    ahead.FHeaderFound = true;
+    ahead.StartRecords();
+    return ahead.BestFromHere(readings);
+}
+
+TADIFReader::TReadings TADIFReader::BestFromHere(TReadings readings)
+{
+    // For each reading: how far it fits (where the record it does not fit begins), then its
+    // oddities and values holding a tag, the best the least.
+    std::array<std::tuple<qint64, qint64, qint64>, ReadingCount> odd{};
+    odd.fill({-TextEnd, 0, 0});
+    TReadings alive = readings;
+    std::vector<TBranch> ways(1);
+    ways[0].Readings = readings;
+    while (!ways.empty() && std::popcount(alive) > 1) {
+        // The way furthest behind reads its next record; the text before it goes.
+        const auto behind = std::min_element(ways.begin(), ways.end(),
+                                             [](const TBranch& a, const TBranch& b) { return a.Pos < b.Pos; });
+        TBranch way = *behind;
+        ways.erase(behind);
+        Advance(way.Pos, way.Cp);
+        if (Compact(false)) {
+            for (TBranch& w : ways) {
+                w.FieldHint = w.EndHint = 0;
+                w.Next = TNext{};
+            }
+            way.FieldHint = way.EndHint = 0;
+            way.Next = TNext{};
+        }
+        way.Readings &= alive;
+        if (way.Readings == 0)
+            continue;
+        way.Anomalies = 0;
+        way.TagsInside = 0;
+        TReadings misfit = 0;
+        FDone.clear();
+        const qint64 from = way.Pos;
+        if (ReadRecord(way, FDone, misfit, false))
+            FDone.push_back(way);
+        alive &= ~misfit;
+        for (int r = 0; r < ReadingCount; ++r) {
+            if (misfit >> r & 1)
+                std::get<0>(odd[r]) = -from;
+        }
+        for (const TBranch& d : FDone) {
+            for (int r = 0; r < ReadingCount; ++r) {
+                if (d.Readings >> r & 1) {
+                    std::get<1>(odd[r]) += d.Anomalies;
+                    std::get<2>(odd[r]) += d.TagsInside;
+                }
+            }
+            if (d.AtEnd)
+                continue;
+            // Ways that meet read on as one.
+            const auto met = std::find_if(ways.begin(), ways.end(), [&d](const TBranch& w) { return w.Pos == d.Pos; });
+            if (met != ways.end())
+                met->Readings |= d.Readings;
+            else
+                ways.push_back(d);
+        }
+    }
+    // Where every reading stops fitting (glued files), those that fit furthest.
+    TReadings best = 0;
+    std::tuple<qint64, qint64, qint64> fewest{TextEnd, 0, 0};
+    for (int r = 0; r < ReadingCount; ++r) {
+        if (!(readings >> r & 1))
+            continue;
+        if (odd[r] < fewest) {
+            fewest = odd[r];
+            best = 0;
+        }
+        if (odd[r] == fewest)
+            best |= TReadings(1) << r;
+    }
+    return best;
+}
+
+bool TADIFReader::ReadByLengths(TADIFRecord& record)
+{
     bool any = false;
     for (;;) {
         Compact(false);
@@ -881,7 +1571,7 @@ bool TADIFReader::Next(TADIFRecord& record)
         qsizetype index = 0;
         if (!NextItem(isEnd, index)) {
             Advance(FScan, FScanCp);
-            FTrailingData = any;
+            FTrailingData = FTrailingData || any;
             return false;
         }
         if (isEnd) {
@@ -900,6 +1590,14 @@ bool TADIFReader::Next(TADIFRecord& record)
         qint64 resumeCp = 0;
         bool broken = false;
         QString value = TakeValue(index, keep, resume, resumeCp, broken);
+        if (broken) {
+            // The value ended at an <EOR> it may have run over: what follows that <EOR> up to the
+            // next is the rest of this record unless only white space lies between.
+            const auto at = std::partition_point(FEnds.begin() + FEndHead, FEnds.end(),
+                                                 [resume](const TItem& item) { return item.Pos < resume; });
+            if (at != FEnds.end() && at->Pos == resume && !IsBoundary(at->End(), at->EndCp(), index + 1))
+                FFollowBroken = true;
+        }
         Advance(resume, resumeCp);
         any = true;
         record.Broken = record.Broken || broken;
@@ -909,6 +1607,50 @@ bool TADIFReader::Next(TADIFRecord& record)
         } else if (listener && value.startsWith(QLatin1Char('Y'), Qt::CaseInsensitive)) {
             record.ListenerReport = true;
         }
+    }
+}
+
+bool TADIFReader::Next(TADIFRecord& record)
+{
+    record.Clear();
+    if (!FHeaderFound || !FError.isEmpty())
+        return false;
+    for (;;) {
+        // Handed out before the text they lie in goes.
+        if (FPendingAt < FPending.size()) {
+            const int parsed = FPending[FPendingAt];
+            if (parsed < 0)
+                record.Doubtful = true;
+            else
+                FillRecord(FParsed[parsed], record);
+            record.Broken = FPendingAt == 0 && FPendingBroken;
+            ++FPendingAt;
+            return true;
+        }
+        Compact(false);
+        bool isEnd = false;
+        qsizetype index = 0;
+        if (!NextItem(isEnd, index)) {
+            Advance(FScan, FScanCp);
+            return false;
+        }
+        if (isEnd) {
+            const TItem& end = FEnds[index];
+            Advance(end.End(), end.EndCp());
+            FFollowBroken = false;
+            continue;
+        }
+        // A record begins at its first field.
+        Advance(FFields[index].Pos, FFields[index].PosCp);
+        const bool rest = std::exchange(FFollowBroken, false);
+        if (!ReadRecords()) {
+            // No reading fits it: its lengths were miscounted otherwise.
+            if (!ReadByLengths(record))
+                return false;
+            record.Broken = record.Broken || rest;
+            return true;
+        }
+        FPendingBroken = rest;
     }
 }
 

@@ -8,29 +8,55 @@
 // export writes it, in UTF-8 bytes, or in UTF-16 units (as programs written in JavaScript, Java
 // or C# do: a character beyond the Basic Multilingual Plane, such as an emoji or a flag's half,
 // counts two), and their line ends may have changed since they were counted (CR LF where LF was
-// counted, or LF where CR LF was).  So a length is read in each of these ways (characters, bytes
-// or UTF-16 units; line ends as they stand, CR LF as one, or LF as two), and a reading whose end
-// is a field boundary (optional white space, then a data specifier, the end tag <EOR>, or the
-// end of the file) holds whatever the value contains: tags inside it are data ("<3", "<b>",
-// "see <NAME:5>Peter", "a <eor> b").  Where more than one reading ends on a boundary the
-// shortest holds: it takes no tag of the file into the value (a byte count is far more common
-// than a tag typed into a comment; in ASCII text without line breaks all readings are one).  An
-// <EOR> inside the value so taken is data only where no shorter reading of the length stops
-// elsewhere (it ends on no boundary): otherwise that <EOR> may be the record's own end, and the
-// value would take the next record in, so the value ends at that <EOR> and the record is marked
-// broken (a record the import reports as skipped).  A file whose PROGRAMID is ours
-// counts characters and is read so (line ends as above), so every value we write reads back
-// whole.  Where no reading ends on a boundary, the length was miscounted otherwise: a length
-// that ends inside a data specifier or its value, or that runs over the record's <EOR>, ends at
-// the first data specifier with a length inside it (the next field), or else at that <EOR>.  A
-// length that runs over the <EOR> or past the end of the file with no field inside, or that is
-// more than four times what it covers up to the next field, is broken: the record is marked,
-// and the next record is read from that <EOR> on.  Text between data specifiers is ignored.
+// counted, or LF where CR LF was).  So a length may be read in nine ways (characters, bytes or
+// UTF-16 units; line ends as they stand, CR LF as one, or LF as two).  A writer counts every
+// value of its file the same way, and a file's line ends changed as a whole, so the reading is
+// decided for the file, not value by value: the one under which every value ends on a field
+// boundary (optional white space, then a data specifier, the end tag <EOR>, or the end of the
+// file), and every value is read by exactly that count, tags inside it included ("<3", "<b>",
+// "Юрий <CALL:4>DL1X ok", "Спасибо <EOR> 73").  Values of ASCII text without line breaks read
+// the same in every way and decide nothing.
+//
+// The readings that fit the first records (eight, or all to the end of the file) hold, and keep
+// holding while they fit.  Where they read a record differently, a second reader reads the rest
+// of the file ahead once in each of them, and those that fit furthest with the fewest oddities
+// hold: text left over after a value or a record, records without call or date, a record left
+// open at the end of the file, and, as the lesser oddity, values holding a tag.  A reading does
+// not fit a record that, where its values hold characters of differing weight, takes a log
+// field twice, or that holds an <EOR> with a field after it inside one value: such a length ran
+// over the end of a record into the next.  Text after a length that every reading ends at the
+// same place (a second header glued in) decides nothing and counts as an oddity.  A file whose
+// PROGRAMID is ours counts characters and is read so (line ends as above), as is a Windows-1252
+// file.
+//
+// Where no reading fits the whole file (files glued together from different writers), the
+// readings that hold stop fitting at some record, and the readings that fit the records from
+// there on hold next; where text is left over under the readings that hold, another reading
+// that reads it with fewer oddities and fits the records after it holds from there.  Where the
+// readings that hold read a record differently once the file was read ahead, each is followed
+// until they stand at the same place again, the one with the fewest oddities there holds, and
+// where some fit equally well and read it differently, its records are reported as doubtful and
+// read by none.  Where no reading fits a run of records, each record is read value by value
+// (files whose values were each counted their own way, or miscounted): each value by the
+// shortest reading of its length that ends on a field boundary; an <EOR> inside the value so
+// taken is data only where no shorter reading of the length stops elsewhere (it ends on no
+// boundary): otherwise that <EOR> may be the record's own end, so the value ends there and the
+// record is marked broken (a record the import reports as skipped), and so is the rest after
+// that <EOR> when text other than white space follows it.  Where no reading of a length ends on
+// a boundary, a length that ends inside a data specifier or its value, or that runs over the
+// record's <EOR>, ends at the first data specifier with a length inside it (the next field), or
+// else at that <EOR>.  A length that runs over the <EOR> or past the end of the file with no
+// field inside, or that is more than four times what it covers up to the next field, is broken:
+// the record is marked, and the next record is read from that <EOR> on.  Text between data
+// specifiers is ignored.
 //
 // One pass over the text finds every data specifier and end tag once, and every character
 // whose weight differs between the readings (non-ASCII characters, line ends), and a value's
 // outcome is settled by lookups in what it recorded, never by walking again over the text a
-// length covers, so however the lengths overlap, reading stays linear in the size of the file.
+// length covers.  Each reading moves only forward through a record, a run of records is read
+// ahead only where no reading holds or the held ones cannot hold on, at most eight records, and
+// the file is read ahead to its end at most once, so however the lengths overlap, reading
+// stays linear in the size of the file.
 //
 // Encoding: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order mark, and
 // anything else that is not valid UTF-8 as Windows-1252 (one byte a character: its lengths are
@@ -42,6 +68,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace vx::adif {
@@ -63,6 +90,9 @@ struct TADIFRecord {
     // A length ran past the record's <EOR> or the end of the file, or a value was too long to
     // keep: the values cannot be trusted to be whole.
     bool Broken = false;
+    // The readings of the file's lengths that fit it equally well read this record (or the
+    // records here) differently: nothing of it can be trusted, and it holds no values.
+    bool Doubtful = false;
     void Clear();
 };
 
@@ -151,6 +181,98 @@ private:
     // reading stops elsewhere (the value then ends at that <EOR> and its record is marked).
     enum class TEnding { None, Boundary, OverEnd };
 
+    // The nine readings as bits: reading r counts as TCount(r / 3) with the line ends of
+    // variant r % 3 (as they stand, CR LF as one, LF as two).
+    static constexpr int ReadingCount = 9;
+    using TReadings = quint16;
+    static constexpr TReadings AllReadings = (1 << ReadingCount) - 1;
+    static constexpr TReadings CharacterReadings = 0x7;
+    static constexpr TReading ReadingOf(int r)
+    {
+        constexpr TCount counts[] = {TCount::Characters, TCount::Bytes, TCount::Units};
+        constexpr int lineEnds[] = {0, -1, 1};
+        return {counts[r / 3], lineEnds[r % 3]};
+    }
+    // How far one way of reading may go from where a record began: a record longer than this
+    // is read by its lengths value by value, the way of miscounted files.
+    static constexpr qint64 RecordLimit = 4 * MaxValueLength;
+    // How many records a reading must fit to hold where none held before: fewer fit by chance
+    // where each value of a file was counted its own way.
+    static constexpr int ConfirmRecords = 8;
+    // A record as one way of reading found it: where each log field's first value lies (units).
+    struct TParsed {
+        // Where the record began; its values lie at offsets from there (within RecordLimit),
+        // each valid where Present says so.
+        qint64 Base = 0;
+        std::array<qint32, 36> Start;
+        std::array<qint32, 36> Length;
+        std::bitset<36> Present;
+        bool Any = false;
+        bool Listener = false;
+        // A log field came twice, and a value held characters whose weight differs between the
+        // readings.
+        bool Duplicate = false;
+        bool Varies = false;
+        // The record read before this one on the same way (FParsed index), or -1.
+        int Previous = -1;
+        // Nothing to clear: what Present leaves out is never read.
+        TParsed() {}
+        void Clear(qint64 base);
+        bool SameAs(const TParsed& other) const;
+    };
+    // The field or end tag that follows a value or record (Index -1: not known; Pos TextEnd: the
+    // end of the text).
+    static constexpr qint64 TextEnd = std::numeric_limits<qint64>::max();
+    struct TNext {
+        qint64 Pos = TextEnd;
+        qsizetype Index = -1;
+        bool IsEnd = false;
+    };
+    // One way through the text: the readings that agree on it, where it reads on, and what it
+    // found.
+    struct TBranch {
+        TReadings Readings = 0;
+        qint64 Pos = 0;
+        qint64 Cp = 0;
+        qint64 RecordStart = 0;
+        // Where to look for the next field and end tag: at or before them, unless Next says
+        // which comes next.
+        qsizetype FieldHint = 0;
+        qsizetype EndHint = 0;
+        TNext Next;
+        // Oddities met (of them: text left over after a value or record, or a record cut off by
+        // the end of the text), and values holding a tag (rarer in what people type than in what
+        // a miscount makes up, and so the lesser oddity).
+        int Anomalies = 0;
+        int LeftOver = 0;
+        int TagsInside = 0;
+        int Records = 0;
+        // The last record read to its end (FParsed index, -1 for none), and the one being read.
+        int Last = -1;
+        bool AtEnd = false;
+        bool CutOff = false;
+        TParsed Current;
+        // Made for every record read: only what the members set is written.
+        TBranch() {}
+    };
+    // The readings of a value whose ends are followed by the same field or end tag: its first
+    // end, in units and code points, and what follows.
+    struct TEndGroup {
+        TReadings Readings = 0;
+        qint64 End = 0;
+        qint64 EndCp = 0;
+        TNext Next;
+        // The value holds a data specifier or an end tag; text other than white space follows it.
+        bool HoldsTag = false;
+        bool TextAfter = false;
+    };
+    // A value's groups; Varies: it holds characters whose weight differs between the readings.
+    struct TEndGroups {
+        std::array<TEndGroup, ReadingCount> Groups;
+        int Count = 0;
+        bool Varies = false;
+    };
+
     // Reads the next piece of the file into FChunk (whose memory is kept from piece to piece);
     // the number of bytes, 0 at the end, -1 on an error.
     qint64 ReadChunk();
@@ -170,6 +292,60 @@ private:
     // Whether a value ending at unit e (code point eCp) ends on a field boundary; fields from
     // FFields[from] on may be the next.
     bool IsBoundary(qint64 e, qint64 eCp, qsizetype from);
+    // The same, end tags from FEnds[endFrom] on, with the field or end tag that follows.
+    bool BoundaryAt(qint64 e, qint64 eCp, qsizetype fieldFrom, qsizetype endFrom, TNext& next);
+    // Scans on until the longest reading of FFields[index]'s length is covered (or the cap);
+    // firstRun: the first run at or after its value.
+    void ScanValue(qsizetype index, qsizetype firstRun);
+    // The end of the value of FFields[index] in reading r, once ScanValue scanned for it; false
+    // where it ends on no character, past the end of the text, or beyond the cap.
+    bool ReadingEnd(int r, qsizetype index, qsizetype firstRun, qint64& endCp);
+    // Whether that end (found by ReadingEnd) is a field boundary, with what follows; end tags
+    // from FEnds[endFrom] on.
+    bool EndOnBoundary(int r, qsizetype index, qint64 endCp, qsizetype endFrom, TNext& next);
+    // Whether the text from unit s to e holds an <EOR> followed, after white space, by a data
+    // specifier that begins before e (fields from FFields[fieldFrom], end tags from
+    // FEnds[endFrom] on).
+    bool EndThenField(qint64 s, qint64 e, qsizetype fieldFrom, qsizetype endFrom) const;
+    // Whether the value of FFields[index], ending at unit e, holds a data specifier or an end
+    // tag (end tags from FEnds[endFrom] on).
+    bool HoldsTag(qsizetype index, qsizetype endFrom, qint64 e) const;
+    // The ends of FFields[index]'s value in the readings, grouped by what follows them; readings
+    // whose end is no field boundary go to misfit.  End tags after it are from FEnds[endFrom] on.
+    void ValueEnds(qsizetype index, qsizetype endFrom, TReadings readings, TEndGroups& out, TReadings& misfit);
+    // The first field or end tag at or after a branch's position (scanning on as needed, the
+    // text before the reading position kept); false at the end of the text, or where none lies
+    // within RecordLimit of the record's start.
+    bool ItemAt(TBranch& b, bool& isEnd, qsizetype& index);
+    // Reads the next record from where a branch stands, in each of its readings: the branch
+    // ends at the end of its record (or of the text), and the branches it parts from go to
+    // `forks`, each at its own; readings whose count ends on no boundary, or that run a record
+    // over its end, go to misfit.  keep: the records read are kept in FParsed.  False where the
+    // branch itself fits no more.
+    bool ReadRecord(TBranch& b, std::vector<TBranch>& forks, TReadings& misfit, bool keep);
+    bool ReadOn(TBranch& b, TReadings& misfit, bool keep);
+    void FinishRecord(TBranch& b, bool keep);
+    // A new branch of the readings at the reading position.
+    void StartAtReadingPosition(TBranch& b, TReadings readings) const;
+    // Reads on from the reading position in the readings until every branch that still fits
+    // stands at the same place, or one has gone too far: the branches go to FSpan.
+    void ReadSpan(TReadings readings, TReadings& misfit);
+    // Whether two branches of FSpan read the same records.
+    bool SameOutcome(const TBranch& a, const TBranch& b) const;
+    // The readings (of those given) that fit the next ConfirmRecords records from the reading
+    // position, or all to the end of the file.
+    TReadings FitAhead(TReadings readings);
+    // The records at the reading position: reads a span, narrows the readings that hold, and
+    // puts the records of the reading that holds into FPending; false where none holds.
+    bool ReadRecords();
+    // The readings (of those given) that fit the rest of the file from the reading position with
+    // the fewest oddities, as a second reader of the same file finds them.
+    TReadings Survey(TReadings readings);
+    TReadings BestFromHere(TReadings readings);
+    // The record at the reading position read value by value, each by the shortest reading of
+    // its length that ends on a boundary; false at the end of the text.
+    bool ReadByLengths(TADIFRecord& record);
+    void FillRecord(const TParsed& p, TADIFRecord& record) const;
     // The unit position of a code point the scan has passed.
     qint64 UnitOf(qint64 cp) const;
     // Whether a field of FFields[from, to) has its tag or value reach past code point cp.
@@ -180,8 +356,17 @@ private:
     qsizetype RunAt(qint64 cp);
     // What sums of weights (see TRun) add to the count of code points in a reading.
     static qint64 Surplus(const TReading& reading, qint64 x, qint64 u, qint64 k, qint64 f);
-    // What the weights of the text before the first run kept add in a reading.
-    qint64 SurplusBeforeRuns(const TReading& reading) const;
+    // The sums of weights (see TRun) of the text before code point cp (at or after the reading
+    // position; no run before FRuns[from] ends after it).
+    struct TSums {
+        qint64 X = 0;
+        qint64 U = 0;
+        qint64 K = 0;
+        qint64 F = 0;
+    };
+    TSums SumsAt(qint64 cp, qsizetype from) const;
+    // Those of the text before the first run kept.
+    TSums SumsBeforeRuns() const;
     // The weight of the text before code point cp in a reading; the difference of two of them is
     // what the text between weighs.  cp lies at or after the reading position, and no run before
     // FRuns[from] ends after it.
@@ -199,8 +384,8 @@ private:
     // and the value not be trusted.
     QString TakeValue(qsizetype index, bool keep, qint64& resume, qint64& resumeCp, bool& broken);
     // Drops the text before the reading position (always with force, else only once enough has
-    // piled up), and what the scan recorded there.
-    void Compact(bool force);
+    // piled up), and what the scan recorded there; true when it did.
+    bool Compact(bool force);
     // From the header to the records: the end tag changes, so the text after <EOH> is scanned
     // again.
     void StartRecords();
@@ -211,7 +396,10 @@ private:
     QFile FFile;
     QString FError;
     TEncoding FEncoding = TEncoding::Utf8;
+    QStringDecoder::Encoding FDecoding = QStringDecoder::Utf8;
     QStringDecoder FDecoder;
+    // Where the text begins in the file (after a byte-order mark).
+    qint64 FTextStart = 0;
     QByteArray FChunk;
     // The text from unit FBase on: the reading position FPos (code point FPosCp) and what the
     // scan read beyond it.
@@ -259,6 +447,49 @@ private:
     qsizetype FReachLeaves = 0;
     qsizetype FReachCount = 0;
     bool FReachValid = false;
+    // The readings this file may be counted in, and those that hold: they fit every record
+    // since they were found to fit a run of records (none: records are read value by value).
+    // Decided: the rest of the file was read ahead once.
+    TReadings FFileReadings = AllReadings;
+    TReadings FLive = 0;
+    bool FDecided = false;
+    // The records after a length that ran over an <EOR> followed by other text begin with the
+    // rest of a broken record.
+    bool FFollowBroken = false;
+    // Records read and not yet handed out (FParsed index, -1 for a doubtful one), and whether
+    // the first is the rest of a broken one.
+    std::vector<int> FPending;
+    std::size_t FPendingAt = 0;
+    bool FPendingBroken = false;
+    // Scratch of the readings' branches and their records, kept from record to record (their
+    // memory too).
+    std::vector<TBranch> FSpan;
+    std::vector<TBranch> FWork;
+    std::vector<TBranch> FDone;
+    std::vector<TBranch> FWays;
+    TEndGroups FGroups;
+    // Whether the records read are judged for oddities (else only where a reading parts), and
+    // whether one did part in the record being read.
+    bool FJudgeRecords = true;
+    bool FForked = false;
+    // The ends of the last value read in more than one reading (its tag's position), and of
+    // those judged whether they end on a field boundary, with what follows.
+    struct TKnownEnds {
+        qint64 FieldPos = -1;
+        bool Scanned = false;
+        // For each reading, the first that weighs the value's text alike.
+        std::array<qint8, ReadingCount> Alike{};
+        TReadings Known = 0;
+        TReadings NoEnd = 0;
+        TReadings Judged = 0;
+        TReadings OnBoundary = 0;
+        std::array<qint64, ReadingCount> Ends{};
+        std::array<TNext, ReadingCount> Next{};
+    };
+    TKnownEnds FKnownEnds;
+    // FKnownEnds, for FFields[index]'s value.
+    TKnownEnds& KnownEndsOf(qsizetype index);
+    std::vector<TParsed> FParsed;
 };
 
 } // namespace vx::adif

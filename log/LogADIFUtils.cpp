@@ -27,13 +27,14 @@ const QString RejectedFileName = QStringLiteral("eqsl_rejected.log");
 // RST_SENT is our received report and its QSL_SENT our eQSL received flag.  The QSO holds only
 // what the record says: no band or mode of the entry panel's defaults; a band the log does
 // not know comes from the frequency when the band plan has one for it.  False when the record
-// cannot be a QSO: no call, a date or time that is none, or a length that broke the record.
+// cannot be a QSO: no call, a date or time that is none, or a length that broke the record or
+// reads it more than one way.
 bool TakeRecord(const TADIFRecord& a, TFileKind kind, TLogRecord& r)
 {
     r.Clear();
     r.SetBand(bdAll);
     r.SetMode(mNone);
-    if (a.Broken)
+    if (a.Broken || a.Doubtful)
         return false;
     const bool inbox = kind == TFileKind::eQSLInbox;
     for (int k = 0; k < LogField::Count; ++k) {
@@ -230,6 +231,7 @@ TImportOutcome TLogADIFUtils::Merge(QStringList sortedLines, const QString& adif
         if (!TakeRecord(a, out.Kind, rec)) {
             ++out.Skipped;
             out.SkippedBroken += a.Broken;
+            out.SkippedDoubtful += a.Doubtful && !a.Broken;
             continue;
         }
         if (rec.StationCallsign().isEmpty())

@@ -46,6 +46,7 @@ struct TImportOutcome {
     int32_t Rejected = 0;
     int32_t Skipped = 0; // records without call, with no valid date or time, cut off or broken
     int32_t SkippedBroken = 0; // of them: a field length fits no reading of its value
+    int32_t SkippedDoubtful = 0; // of them: the file's lengths read them more than one way
     int32_t SkippedCutOff = 0; // of them: the last record, cut off by the end of the file
     int32_t WithoutBandOrMode = 0; // QSOs inserted or updated that have no band or no mode
     QStringList RejectedLines;
@@ -62,6 +63,7 @@ struct TImportResult {
     int32_t Rejected = 0;
     int32_t Skipped = 0;
     int32_t SkippedBroken = 0;
+    int32_t SkippedDoubtful = 0;
     int32_t SkippedCutOff = 0;
     int32_t WithoutBandOrMode = 0;
     int32_t ElapsedTime = 0; // ms

@@ -55,9 +55,11 @@ QString ImportText(const TImportResult& r)
         QStringList why;
         if (r.SkippedBroken > 0)
             why << QStringLiteral("%1 with a field length that does not fit").arg(r.SkippedBroken);
+        if (r.SkippedDoubtful > 0)
+            why << QStringLiteral("%1 whose field lengths read more than one way").arg(r.SkippedDoubtful);
         if (r.SkippedCutOff > 0)
             why << QStringLiteral("%1 cut off at the end of the file").arg(r.SkippedCutOff);
-        if (const int32_t noQSO = r.Skipped - r.SkippedBroken - r.SkippedCutOff; noQSO > 0)
+        if (const int32_t noQSO = r.Skipped - r.SkippedBroken - r.SkippedDoubtful - r.SkippedCutOff; noQSO > 0)
             why << QStringLiteral("%1 without call or valid date and time").arg(noQSO);
         text += QStringLiteral(", %1 records skipped (%2)").arg(r.Skipped).arg(why.join(QStringLiteral(", ")));
     }
@@ -325,6 +327,7 @@ void TLogInterface::CommitImport(const QString& path, TImportOutcome outcome,
     r.Rejected = outcome.Rejected;
     r.Skipped = outcome.Skipped;
     r.SkippedBroken = outcome.SkippedBroken;
+    r.SkippedDoubtful = outcome.SkippedDoubtful;
     r.SkippedCutOff = outcome.SkippedCutOff;
     r.WithoutBandOrMode = outcome.WithoutBandOrMode;
     if (!outcome.Error.isEmpty()) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cctype>
 #include <random>
 #include <tuple>
@@ -359,6 +360,27 @@ TEST_F(ImportFixture, UTF16CountsKeepTheNextQSOAndADoubtfulRecordIsReported)
 // Plane counts two).
 enum class Counted { Characters, Bytes, Units };
 
+qsizetype CountedLength(Counted counted, const QString& value)
+{
+    return counted == Counted::Bytes   ? value.toUtf8().size()
+           : counted == Counted::Units ? value.size()
+                                       : vx::logtext::TextLength(value);
+}
+
+// A field as such a writer writes it.
+QString CountedField(Counted counted, int field, const QString& value)
+{
+    return QString::fromLatin1(ADIFFieldTags[field]) + QString::number(CountedLength(counted, value)) + ">" + value;
+}
+
+// A value as the log keeps it.
+QString KeptValue(int field, const QString& value)
+{
+    TLogRecord scratch;
+    scratch.SetFieldAsString(field, value);
+    return scratch.FieldAsString(field);
+}
+
 struct CountedLogCase {
     const char* name;
     Counted counted;
@@ -427,10 +449,7 @@ TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
         }
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const auto& [field, value] = fields[k];
-            const qsizetype length = c.counted == Counted::Bytes   ? value.toUtf8().size()
-                                     : c.counted == Counted::Units ? value.size()
-                                                                   : vx::logtext::TextLength(value);
-            text += QString::fromLatin1(ADIFFieldTags[field]) + QString::number(length) + ">" + value;
+            text += CountedField(c.counted, field, value);
             if (k + 1 < fields.size())
                 text += separators[random() % std::size(separators)];
         }
@@ -458,9 +477,7 @@ TEST_P(CountedLogImport, EveryQSOWithEveryValueWhole)
     const auto kept = [&](int field, QString value) {
         if (c.lineEndsSwapped)
             value = c.crlf ? value.replace("\r\n", "\n") : value.replace("\n", "\r\n");
-        TLogRecord scratch;
-        scratch.SetFieldAsString(field, value);
-        return scratch.FieldAsString(field);
+        return KeptValue(field, value);
     };
     int wrong = 0;
     for (int n = 0; n < Count && wrong < 10; ++n) {
@@ -494,6 +511,285 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountedLogImport,
                                            CountedLogCase{"BytesLFNowCRLF", Counted::Bytes, false, true},
                                            CountedLogCase{"BytesCRLFNowLF", Counted::Bytes, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Values holding a typed tag -------------------------------------------------------------
+
+namespace {
+
+// A log of QSOs whose COMMENT and NOTES hold text beyond ASCII with an <EOR>, <eor> or
+// <CALL:4>... typed into it, first, in the middle or last in their record, some NOTES on two
+// lines, as one writer writes it; the fields of each QSO.
+struct TypedTagLog {
+    QString Text;
+    std::vector<std::vector<std::pair<int, QString>>> Written;
+};
+
+TypedTagLog WriteTypedTagLog(Counted counted, const QString& newLine, int first, int count, unsigned seed)
+{
+    const QString typed[] = {QString::fromUtf8("Спасибо за QSO <EOR> 73"),
+                             QString::fromUtf8("Юрий, Новосибирск <CALL:4>DL1X ok"),
+                             QString::fromUtf8("Спасибо <EOR>x"),
+                             QString::fromUtf8("Привет <eor> до свидания"),
+                             QString::fromUtf8("Grüße aus Köln <CALL:4>K1AB 73"),
+                             QString::fromUtf8("東京から <EOR> 73"),
+                             QString::fromUtf8("Ελλάδα <eor>"),
+                             QString::fromUtf8("Привет <EOR>"),
+                             QString::fromUtf8("73 \U0001F600 <eor> \U0001F44D"),
+                             QString::fromUtf8("Zoë \U0001F1E9\U0001F1EA <CALL:4>DL1X de DL"),
+                             QString::fromUtf8("Юрий <CALL:4>UA9X")};
+    const QString twoLines[] = {QString::fromUtf8("Привет\nмир <eor> 73"),
+                                QString::fromUtf8("первая строка\n<EOR> вторая"),
+                                QString::fromUtf8("Юрий\n<CALL:4>DL1X ok"),
+                                QString::fromUtf8("спасибо\nза QSO <EOR>")};
+    const QString names[] = {QString::fromUtf8("Юрий"), QString::fromUtf8("Zoë"), QString::fromUtf8("山田太郎"), "Bob"};
+    const QString separators[] = {"", " ", newLine};
+    std::mt19937 random(seed);
+    TypedTagLog log;
+    log.Text = "Generated" + newLine + "<ADIF_VER:5>3.1.4 <EOH>" + newLine;
+    for (int n = first; n < first + count; ++n) {
+        std::vector<std::pair<int, QString>> fields = {
+            {LogField::Call, QStringLiteral("T%1AB").arg(n)},
+            {LogField::QSODate, QDate(2020, 1, 1).addDays(n / 100).toString("yyyyMMdd")},
+            {LogField::TimeOn, QTime(0, 0).addSecs(n % 100 * 600).toString("hhmm")},
+            {LogField::Band, "40m"},
+            {LogField::Mode, "SSB"},
+            {LogField::Name, names[random() % std::size(names)]}};
+        std::shuffle(fields.begin(), fields.end(), random);
+        QString notes =
+            random() % 3 == 0 ? twoLines[random() % std::size(twoLines)] : typed[random() % std::size(typed)];
+        // First, in the middle or last in the record, in turn.
+        const auto place = [&fields](int turn) {
+            return fields.begin() + (turn == 0 ? 0 : turn == 1 ? fields.size() / 2 : fields.size());
+        };
+        fields.insert(place(n % 3), {LogField::Comment, typed[random() % std::size(typed)]});
+        fields.insert(place(n / 3 % 3), {LogField::Notes, notes.replace("\n", newLine)});
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            log.Text += CountedField(counted, fields[k].first, fields[k].second);
+            if (k + 1 < fields.size())
+                log.Text += separators[random() % std::size(separators)];
+        }
+        log.Text += (n % 2 ? " <EOR>" : "<EOR>") + newLine;
+        log.Written.push_back(std::move(fields));
+    }
+    return log;
+}
+
+// What is wrong in the open log, against the QSOs written: QSOs changed (a field not as
+// written), absent, or made up (a call nobody wrote, or a QSO twice); a few of each.
+struct LogCheck {
+    int Changed = 0;
+    int Absent = 0;
+    int MadeUp = 0;
+    QStringList Examples;
+};
+
+LogCheck CheckLog(const QStringList& lines, const std::vector<std::vector<std::pair<int, QString>>>& written)
+{
+    LogCheck check;
+    QHash<QString, QString> byCall;
+    for (const QString& line : lines) {
+        const QString call = line.section(';', 3, 3);
+        if (byCall.contains(call))
+            ++check.MadeUp;
+        byCall.insert(call, line);
+    }
+    QSet<QString> calls;
+    for (const auto& fields : written) {
+        QString call;
+        for (const auto& [field, value] : fields) {
+            if (field == LogField::Call)
+                call = value;
+        }
+        calls.insert(call);
+        if (!byCall.contains(call)) {
+            ++check.Absent;
+            continue;
+        }
+        TLogRecord q;
+        q.ExplodeQSOLine(byCall.value(call));
+        for (const auto& [field, value] : fields) {
+            if (q.FieldAsString(field) != KeptValue(field, value)) {
+                ++check.Changed;
+                if (check.Examples.size() < 5)
+                    check.Examples << call + ": " + q.FieldAsString(field) + " instead of " + value;
+                break;
+            }
+        }
+    }
+    for (auto it = byCall.cbegin(); it != byCall.cend(); ++it) {
+        if (!calls.contains(it.key())) {
+            ++check.MadeUp;
+            if (check.Examples.size() < 10)
+                check.Examples << "made up: " + it.value();
+        }
+    }
+    return check;
+}
+
+struct TypedTagCase {
+    const char* name;
+    Counted counted;
+    bool crlf;
+};
+
+class TypedTagLogImport : public ImportFixture, public ::testing::WithParamInterface<TypedTagCase> {};
+
+} // namespace
+
+// Each file is read by the one count its writer used, so a value holding an <EOR> or a field
+// typed after text whose bytes, UTF-16 units or line ends another count would end on comes in
+// whole, and no QSO is changed, lost or made up from a comment.
+TEST_P(TypedTagLogImport, EveryQSOWhole)
+{
+    const TypedTagCase c = GetParam();
+    constexpr int Count = 2000;
+    const TypedTagLog written = WriteTypedTagLog(c.counted, c.crlf ? "\r\n" : "\n", 0, Count, 74);
+    openLog();
+    const ImportCounts r = importAndWait(writeAdif("typed.adi", written.Text.toUtf8()));
+    EXPECT_EQ(r.Inserted, Count);
+    EXPECT_EQ(r.Updated, 0);
+    EXPECT_EQ(r.Skipped, 0);
+    const LogCheck check = CheckLog(log->LogBook(), written.Written);
+    EXPECT_EQ(check.Changed, 0) << check.Examples.join('\n').toStdString();
+    EXPECT_EQ(check.Absent, 0);
+    EXPECT_EQ(check.MadeUp, 0) << check.Examples.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TypedTagLogImport,
+                         ::testing::Values(TypedTagCase{"CharactersLF", Counted::Characters, false},
+                                           TypedTagCase{"CharactersCRLF", Counted::Characters, true},
+                                           TypedTagCase{"UTF16UnitsLF", Counted::Units, false},
+                                           TypedTagCase{"UTF16UnitsCRLF", Counted::Units, true},
+                                           TypedTagCase{"BytesLF", Counted::Bytes, false},
+                                           TypedTagCase{"BytesCRLF", Counted::Bytes, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files glued together from a writer that counts characters and one that counts bytes (or
+// UTF-16 units), the second with its header in the middle: no single count fits them, and still
+// every QSO is whole or reported as skipped, none changed or made up.
+TEST_F(ImportFixture, FilesGluedFromTwoWritersKeepEveryQSOWholeOrReportIt)
+{
+    const struct {
+        Counted first;
+        const char* firstNewLine;
+        Counted second;
+        const char* secondNewLine;
+    } cases[] = {
+        {Counted::Characters, "\n", Counted::Bytes, "\r\n"},
+        {Counted::Bytes, "\n", Counted::Characters, "\n"},
+        {Counted::Units, "\r\n", Counted::Characters, "\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const TypedTagLog first = WriteTypedTagLog(c.first, c.firstNewLine, 0, 1000, 7 + n);
+        const TypedTagLog second = WriteTypedTagLog(c.second, c.secondNewLine, 1000, 1000, 8 + n);
+        std::vector<std::vector<std::pair<int, QString>>> written = first.Written;
+        written.insert(written.end(), second.Written.begin(), second.Written.end());
+        log->SetLogFileName(QStringLiteral("glued%1.log").arg(++n));
+        openLog();
+        const ImportCounts r = importAndWait(writeAdif("glued.adi", (first.Text + second.Text).toUtf8()));
+        EXPECT_EQ(r.Updated, 0) << n;
+        EXPECT_EQ(r.Inserted + r.Skipped, 2000) << n;
+        EXPECT_EQ(log->LogBook().size(), r.Inserted) << n;
+        const LogCheck check = CheckLog(log->LogBook(), written);
+        EXPECT_EQ(check.Changed, 0) << n << ": " << check.Examples.join('\n').toStdString();
+        EXPECT_EQ(check.Absent, r.Skipped) << n;
+        EXPECT_EQ(check.MadeUp, 0) << n << ": " << check.Examples.join('\n').toStdString();
+    }
+}
+
+// A record that two counts read equally well, and differently: each value ends on a field in
+// either, with a tag the other takes as a field inside one value each.  It is reported, not
+// inserted with a value cut or a field made up; the QSO after it is read.
+TEST_F(ImportFixture, ARecordTwoCountsReadEquallyWellIsReported)
+{
+    openLog();
+    const QByteArray text = Header +
+                            "<CALL:5>DL1AB <QSO_DATE:8>20240101 <COMMENT:18>\xd0\xb0\xd0\xb1\xd0\xb2\xd0\xb3\xd0\xb4"
+                            "\xd0\xb5\xd0\xb6\xd0\xb7\xd0\xb8<APP_X:0> "
+                            "<NOTES:28>1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nz<APP_Y:0> "
+                            "<QTH:4>\xd0\xb6\r\nz <EOR>\r\n"
+                            "<CALL:5>DL2XY <QSO_DATE:8>20240101 <TIME_ON:4>1200 <BAND:3>20m <MODE:2>CW <EOR>\r\n";
+    const ImportCounts r = importAndWait(writeAdif("twoways.adi", text));
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(r.Skipped, 1);
+    EXPECT_EQ(events.last(), "1 QSOs inserted, 0 QSOs updated, 1 records skipped (1 whose field lengths read more "
+                             "than one way)")
+        << events.join('|').toStdString();
+    EXPECT_TRUE(qso("DL1AB").Call().isEmpty());
+    EXPECT_EQ(qso("DL2XY").TimeOnAsString(), "120000");
+}
+
+// The faults of values holding a typed tag, each in a file of its own: every QSO whole, nothing
+// skipped, no call taken from a comment.
+TEST_F(ImportFixture, TypedTagsAfterTextBeyondASCIIStayInTheirValue)
+{
+    const auto qsoFields = [](std::initializer_list<std::pair<int, QString>> before,
+                              std::initializer_list<std::pair<int, QString>> after) {
+        std::vector<std::pair<int, QString>> fields(before);
+        fields.insert(fields.end(), after);
+        return fields;
+    };
+    const std::pair<int, QString> call{LogField::Call, "DL1AB"}, date{LogField::QSODate, "20240301"},
+        time{LogField::TimeOn, "1230"}, band{LogField::Band, "20m"}, mode{LogField::Mode, "SSB"};
+    const QString cyrillicCall = QString::fromUtf8("Юрий, Новосибирск <CALL:4>DL1X ok");
+    const QString thanks = QString::fromUtf8("Спасибо за QSO <EOR> 73 и удачи");
+    const std::pair<int, QString> callComment{LogField::Comment, cyrillicCall}, thanksComment{LogField::Comment, thanks};
+    const struct {
+        const char* name;
+        Counted counted;
+        const char* newLine;
+        std::vector<std::pair<int, QString>> fields;
+    } cases[] = {
+        // The byte reading of the 33 characters ends at the typed <CALL:4>.
+        {"TypedCallBeforeTheCall", Counted::Characters, "\r\n",
+         qsoFields({date, time, callComment}, {call, band, mode})},
+        {"TypedCallInUTF16Units", Counted::Units, "\n",
+         qsoFields({date, time, {LogField::Comment, QString::fromUtf8("73 \U0001F600 <CALL:4>DL1X ok")}},
+                   {call, band, mode})},
+        // An <EOR> typed into a value first in the record, or before band and mode, or before
+        // the start time.
+        {"TypedEORFirst", Counted::Characters, "\r\n", qsoFields({thanksComment}, {call, date, time, band, mode})},
+        {"TypedEORBeforeBandAndMode", Counted::Characters, "\n",
+         qsoFields({call, date, time, thanksComment}, {band, mode})},
+        {"TypedEORBeforeTheTime", Counted::Characters, "\n", qsoFields({call, date, thanksComment}, {time, band, mode})},
+        {"TypedEORAndATextAfterIt", Counted::Characters, "\r\n",
+         qsoFields({call, date, time, band, mode, {LogField::Comment, QString::fromUtf8("Спасибо <EOR>x")}}, {})},
+        {"TypedEORInUTF16Units", Counted::Units, "\r\n",
+         qsoFields({{LogField::Comment, QString::fromUtf8("73 \U0001F1E9\U0001F1EA <EOR> \U0001F44D")}},
+                   {call, date, time, band, mode})},
+        // Counted in bytes with LF: the reading that counts LF as two bytes is shorter.
+        {"TwoLineNotesInBytesWithLF", Counted::Bytes, "\n",
+         qsoFields({call, date, time, {LogField::Notes, QString::fromUtf8("Привет\nмир <eor> 73")}}, {band, mode})},
+        {"TwoLineNotesLastInBytesWithLF", Counted::Bytes, "\n",
+         qsoFields({call, date, time, band, mode, {LogField::Notes, QString::fromUtf8("спасибо\nза QSO <EOR>")}}, {})},
+    };
+    openLog();
+    int n = 0;
+    for (const auto& c : cases) {
+        // Each case in a log of its own, with a plain QSO after it.
+        const QString newLine = QString::fromLatin1(c.newLine);
+        QString text = "Generated" + newLine + "<ADIF_VER:5>3.1.4 <EOH>" + newLine;
+        std::vector<std::pair<int, QString>> fields = c.fields;
+        for (auto& [field, value] : fields) {
+            if (field == LogField::Call)
+                value = QStringLiteral("DL%1AB").arg(++n);
+            value.replace("\n", newLine);
+            text += CountedField(c.counted, field, value) + " ";
+        }
+        text += "<EOR>" + newLine + "<CALL:5>DL2XY <QSO_DATE:8>20240301 <TIME_ON:4>1300 <EOR>" + newLine;
+        const int before = int(log->LogBook().size());
+        const ImportCounts r = importAndWait(writeAdif(QStringLiteral("case%1.adi").arg(n), text.toUtf8()));
+        EXPECT_EQ(r.Skipped, 0) << c.name;
+        EXPECT_EQ(r.Inserted + r.Updated, 2) << c.name;
+        EXPECT_EQ(log->LogBook().size(), before + (n == 1 ? 2 : 1)) << c.name;
+        const LogCheck check = CheckLog(log->LogBook().filter(QStringLiteral(";DL%1AB;").arg(n)), {fields});
+        EXPECT_EQ(check.Changed + check.Absent + check.MadeUp, 0)
+            << c.name << ": " << check.Examples.join('\n').toStdString();
+        EXPECT_TRUE(qso("DL1X").Call().isEmpty()) << c.name;
+        EXPECT_TRUE(qso("K1AB").Call().isEmpty()) << c.name;
+    }
+}
 
 // A QSO carries what its record says: the band comes from the record, else from its frequency
 // by the band plan, else it stays empty; a missing mode stays empty.
