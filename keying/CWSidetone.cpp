@@ -207,7 +207,7 @@ private:
     {
         TCWSidetone& owner = *FOwner;
         for (;;) {
-            const int r = FWave.open(owner.FDeviceID, format, &callback);
+            const int r = FWave.open(owner.FDeviceID.load(), format, &callback);
             if (r == vx::WaveResult::Ok)
                 return true;
             if (r != vx::WaveResult::NotAnswering && r != vx::WaveResult::NoServer)

@@ -36,7 +36,6 @@ QString WaveErrorText(int Code)
         return QStringLiteral("Cannot perform this action on a header that has not been prepared.");
     case vx::WaveResult::NotAnswering:
     case vx::WaveResult::NoServer:
-    case vx::WaveResult::Stuck:
         return vx::soundServerReason(Code);
     default:
         return QStringLiteral("Unknown error raised (code #%1)").arg(Code);
@@ -355,8 +354,7 @@ void TRAAudio::Open()
 
 void TRAAudio::WaitForSoundServer(int Error)
 {
-    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer && Error != vx::WaveResult::Stuck)
-        || FWaitingForServer)
+    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer) || FWaitingForServer)
         return;
     FWaitingForServer = true;
     vx::whenSoundServerAnswers(this, [this] {
