@@ -8,8 +8,10 @@ namespace vx::audio_detail {
 
 namespace {
 
-// How often the server hands over what it recorded: short, so capture adds little delay.
-constexpr int64_t FragmentUs = 10000;
+// How often the server hands over what it recorded.  A capture buffer fills in its own time
+// whatever this is; shorter than this, PipeWire runs its graph in cycles so short that a busy
+// machine makes it late (holes and bursts of sound), and PulseAudio delivers no sooner.
+constexpr int64_t FragmentUs = 20000;
 // Recorded sound kept while the owner has no buffer queued (its thread held up on a busy
 // machine); beyond it the oldest goes.
 constexpr int64_t BacklogUs = 300000;

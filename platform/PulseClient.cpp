@@ -118,7 +118,7 @@ void PulseClient::shutDown()
 
 int PulseClient::failure() const
 {
-    if (!loop_ || quitting_ || phase_ == Phase::Lost)
+    if (!loop_ || quitting_ || phase_ == Phase::Lost || phase_ == Phase::Settling)
         return WaveResult::NoServer;
     if (stalled_)
         return WaveResult::NotAnswering;
@@ -178,6 +178,10 @@ void PulseClient::lost()
     }
     listsPending_ = 0;
     askedWhetherAnswering_ = false;
+    if (settle_) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(settle_);
+        settle_ = nullptr;
+    }
     phase_ = Phase::Lost;
     stalled_ = false;
     // The streams are gone with the connection; their devices stay open for their owners. The
@@ -209,57 +213,87 @@ void PulseClient::scheduleReconnect()
         this);
 }
 
+// The lists are known.  A first connection is ready at once: its callers are waiting for it.
+// One made again after the server went away settles first (see settle).
 void PulseClient::ready()
 {
-    phase_ = Phase::Ready;
     stalled_ = false;
+    if (phase_ == Phase::Starting) {
+        phase_ = Phase::Ready;
+        announce();
+        pa_threaded_mainloop_signal(loop_, 0);
+        return;
+    }
+    phase_ = Phase::Settling;
+    settleStartUs_ = pa_rtclock_now();
     for (PulseStreamOwner* owner : std::vector<PulseStreamOwner*>(owners_))
         owner->makeStream();
-    announce();
-    pa_threaded_mainloop_signal(loop_, 0);
+    settleAgain();
 }
 
-struct PulseClient::ListQuery {
-    PulseClient* client;
-    bool output;
-    std::vector<ServerDevice> found;
-};
+// A sound server that comes back is taken as back once its devices have come too: PipeWire's
+// session manager adds them only after the server answers.  Until no device has been added for
+// SettleMs (at most MostSettleMs) opens fail as while it was away, so an owner waiting for the
+// server opens its device once it is there; devices that were open go on as each appears.
+void PulseClient::settleAgain()
+{
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    if (settle_)
+        api->time_free(settle_);
+    timeval at;
+    pa_gettimeofday(&at);
+    pa_timeval_add(&at, pa_usec_t(SettleMs) * PA_USEC_PER_MSEC);
+    settle_ = api->time_new(
+        api, &at,
+        [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
+            auto* me = static_cast<PulseClient*>(self);
+            a->time_free(e);
+            me->settle_ = nullptr;
+            if (me->phase_ != Phase::Settling)
+                return;
+            me->phase_ = Phase::Ready;
+            me->announce();
+            pa_threaded_mainloop_signal(me->loop_, 0);
+        },
+        this);
+}
 
 void PulseClient::listDevices()
 {
     listsPending_ = 2;
+    foundSinks_.clear();
+    foundSources_.clear();
     if (pa_operation* op = pa_context_get_sink_info_list(
             context_,
-            [](pa_context*, const pa_sink_info* i, int eol, void* data) {
-                auto* q = static_cast<ListQuery*>(data);
+            [](pa_context*, const pa_sink_info* i, int eol, void* self) {
+                auto* me = static_cast<PulseClient*>(self);
                 if (eol != 0)
-                    q->client->listFound(q, eol > 0);
+                    me->listFound(true, eol > 0);
                 else if (i)
-                    q->found.push_back(toDevice(i->index, i->name, i->description));
+                    me->foundSinks_.push_back(toDevice(i->index, i->name, i->description));
             },
-            new ListQuery{this, true, {}}))
+            this))
         pa_operation_unref(op);
     if (pa_operation* op = pa_context_get_source_info_list(
             context_,
-            [](pa_context*, const pa_source_info* i, int eol, void* data) {
-                auto* q = static_cast<ListQuery*>(data);
+            [](pa_context*, const pa_source_info* i, int eol, void* self) {
+                auto* me = static_cast<PulseClient*>(self);
                 if (eol != 0)
-                    q->client->listFound(q, eol > 0);
+                    me->listFound(false, eol > 0);
                 // A sink's monitor is no input of its own.
                 else if (i && i->monitor_of_sink == PA_INVALID_INDEX)
-                    q->found.push_back(toDevice(i->index, i->name, i->description));
+                    me->foundSources_.push_back(toDevice(i->index, i->name, i->description));
             },
-            new ListQuery{this, false, {}}))
+            this))
         pa_operation_unref(op);
 }
 
-void PulseClient::listFound(ListQuery* q, bool whole)
+void PulseClient::listFound(bool output, bool whole)
 {
     if (whole) {
         std::lock_guard g(devicesLock_);
-        (q->output ? sinks_ : sources_) = std::move(q->found);
+        (output ? sinks_ : sources_) = std::move(output ? foundSinks_ : foundSources_);
     }
-    delete q;
     listAnswered();
 }
 
@@ -322,8 +356,12 @@ void PulseClient::noteDevice(bool output, const ServerDevice& d)
             added = true;
         }
     }
+    if (!added)
+        return;
+    if (phase_ == Phase::Settling && pa_rtclock_now() - settleStartUs_ < pa_usec_t(MostSettleMs) * PA_USEC_PER_MSEC)
+        settleAgain();
     // A device waiting for its sink or source goes on once that is there again.
-    if (added && phase_ == Phase::Ready)
+    if (phase_ == Phase::Ready || phase_ == Phase::Settling)
         for (PulseStreamOwner* owner : std::vector<PulseStreamOwner*>(owners_))
             owner->makeStream();
 }
@@ -376,7 +414,7 @@ int PulseClient::awaitReadyLocked(uint64_t untilUs)
 {
     std::unique_ptr<Deadline> deadline;
     for (;;) {
-        if (quitting_ || phase_ == Phase::Lost)
+        if (quitting_ || phase_ == Phase::Lost || phase_ == Phase::Settling)
             return WaveResult::NoServer;
         if (phase_ == Phase::Ready)
             return stalled_ ? WaveResult::NotAnswering : WaveResult::Ok;

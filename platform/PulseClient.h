@@ -27,6 +27,10 @@ namespace vx::audio_detail {
 constexpr int AnswerBoundMs = 1000;
 // How soon a lost connection is tried again.
 constexpr int ReconnectMs = 250;
+// A connection made again is taken as back once no device was added for this long, at most this
+// long after it was made (PulseClient::settleAgain).
+constexpr int SettleMs = 500;
+constexpr int MostSettleMs = 5000;
 
 // Something open on the connection that has a stream of its own: a playback or capture device.
 // Every call below runs on the audio thread with the loop's lock held.
@@ -96,7 +100,7 @@ public:
 
     pa_threaded_mainloop* loop() const { return loop_; }
     // With the lock held: the connection's context, null while there is none ready.
-    pa_context* context() const { return phase_ == Phase::Ready ? context_ : nullptr; }
+    pa_context* context() const { return phase_ == Phase::Ready || phase_ == Phase::Settling ? context_ : nullptr; }
     bool running() const { return loop_ != nullptr && !quitting_; }
 
     // Any thread: Ok when device calls may go to the sound server now, otherwise why they fail
@@ -132,7 +136,7 @@ public:
     std::atomic<int> devicesOpen{0};
 
 private:
-    enum class Phase { Starting, Ready, Lost };
+    enum class Phase { Starting, Ready, Lost, Settling };
 
     PulseClient();
     void shutDown();
@@ -142,10 +146,10 @@ private:
     void connect();
     void lost();
     void ready();
+    void settleAgain();
     void scheduleReconnect();
-    struct ListQuery;
     void listDevices();
-    void listFound(ListQuery* q, bool whole);
+    void listFound(bool output, bool whole);
     void listAnswered();
     void askWhetherAnswering();
     void handleEvent(unsigned type, uint32_t index);
@@ -168,7 +172,10 @@ private:
     bool askedWhetherAnswering_ = false;
     int listsPending_ = 0;
     pa_time_event* reconnect_ = nullptr;
+    pa_time_event* settle_ = nullptr;
+    pa_usec_t settleStartUs_ = 0;
     std::vector<PulseStreamOwner*> owners_;
+    std::vector<ServerDevice> foundSinks_, foundSources_; // a listing under way
     // Under devicesLock_ as well, so the lists are read without the loop's lock.
     mutable std::mutex devicesLock_;
     std::vector<ServerDevice> sinks_, sources_;

@@ -151,8 +151,8 @@ void PulseOut::fill()
 {
     if (!stream_) {
         // No stream (the server or the device is away): the blocks come back unplayed rather
-        // than pile up until it runs again.
-        if (open_)
+        // than pile up until it runs again.  Not as the process ends: their owners may be gone.
+        if (open_ && client_.running())
             queue_->reset();
         return;
     }
