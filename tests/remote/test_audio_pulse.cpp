@@ -304,6 +304,40 @@ TEST(PulseDevices, MissingDeviceIsReported)
     EXPECT_EQ(errors, QStringList{"Cannot open Audio Output Device!\n\rThe specified resource does not exist."});
 }
 
+// A device chosen by its place alone (settings from before device names were kept) is from its
+// first open on the one found there, by the sound server's name for it; a name kept is opened
+// wherever the list puts it, and one the server does not have is no device.
+TEST(PulseDevices, ADeviceIsKeptByTheSoundServersNameForIt)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    ASSERT_GE(sink, 0);
+    TCallbackForm router;
+    TRAAudio out;
+    out.SetAudioComponent(actWaveOut);
+    out.Prepare();
+    out.Codec().SetDeviceID(uint32_t(sink));
+    router.SetClientAudio(nullptr, &out);
+    router.SetApplicationType(isRemoteClient);
+    QStringList errors;
+    out.OnException = [&](const QString& m) { errors << m; };
+    out.Open();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
+    out.Close();
+    EXPECT_EQ(out.Codec().DeviceName(), "null");
+
+    // The name wins over a place that now holds another device, or none.
+    out.Codec().SetDevice({999, QStringLiteral("null")});
+    out.Open();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
+    out.Close();
+    out.Codec().SetDevice({uint32_t(sink), QStringLiteral("vx_no_such_sink")});
+    out.Open();
+    EXPECT_FALSE(out.Active());
+    EXPECT_EQ(errors, QStringList{"Cannot open Audio Output Device!\n\rThe specified resource does not exist."});
+}
+
 // Playbacks that run dry over and over and are closed at any moment, while the sound server
 // asks for more and answers for them: nothing of a closed device is touched after its close
 // (under AddressSanitizer too), and none of their streams is left behind.
