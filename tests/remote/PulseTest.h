@@ -156,7 +156,7 @@ public:
     }
 
     QString Socket() const { return FPipeWire ? FDir.filePath("runtime/pulse/native") : FDir.filePath("native"); }
-    // The process Qt talks to (PipeWire's PulseAudio service there).
+    // The process the sound server's clients talk to (PipeWire's PulseAudio service there).
     qint64 Pid() const { return FPipeWire ? (FPids.size() == 3 ? FPids[2] : 0) : FDaemon.processId(); }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
     QString Log() const
@@ -363,8 +363,9 @@ inline std::vector<double> sine(double freq, double rate, int count, double ampl
 
 } // namespace vxtest
 
-// Qt connects to a sound server once a process: a test that points Qt at a sound server of its
-// own must be the first in its process to use sound.  True only the first time it is asked.
+// The audio layer connects to a sound server once a process and keeps that connection while the
+// server lasts: a test that points the process at a sound server of its own must be the first in
+// its process to use sound.  True only the first time it is asked.
 inline bool FirstToUseSound()
 {
     static bool ranBefore = false;

@@ -242,8 +242,8 @@ TEST_F(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
     EXPECT_EQ(after.sources, before.sources);
     EXPECT_EQ(after.workers, before.workers);
 
-    // A new sound server in its place, well after the few seconds Qt waits before it tries
-    // once to connect again: the next open works, and what it plays is heard.
+    // A new sound server in its place, seconds later: the next open works, and what it plays is
+    // heard.
     vxtest::spin(4000);
     bool answers = false;
     QObject waiter;

@@ -8,8 +8,8 @@
 // server once the sound server answers.
 //
 // Each case brings its own sound server and needs no shared one, so these run under
-// AddressSanitizer too, each in a process of its own (Qt connects to a sound server once a
-// process): a device of Qt's used after its stream failed shows there.
+// AddressSanitizer too, each in a process of its own (the audio layer connects to a sound
+// server once a process): a stream used after it failed shows there.
 #include "PulseTest.h"
 #include "core/DMApplication.h"
 #include "remote/CallbackForm.h"
