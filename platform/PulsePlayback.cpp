@@ -10,10 +10,11 @@ namespace vx::audio_detail {
 namespace {
 
 // The stream's buffer at the sound server: what it holds of ours at most, asking for more as
-// it plays.  Live sound keeps it short, so the path adds little delay; a playback with a
-// buffer length of its own holds up to that much there.  The audio thread answers each request
-// within a few milliseconds (it runs at real-time priority where it may), so a quarter of it is
-// the most the server asks for at a time.
+// it plays.  Live sound keeps it short, so the path adds little delay: a playback with a buffer
+// length keeps its jitter buffer in its own queue, where lasting excess can be taken away, and
+// the server only a few tens of milliseconds of it.  The audio thread answers each request within
+// a few milliseconds (it runs at real-time priority where it may), so a quarter of it is the most
+// the server asks for at a time.
 constexpr int64_t LiveBufferUs = 30000;
 constexpr int64_t LeastLiveBufferUs = 20000;
 // Keyed sound is fed silence between its blocks (WaveOut::setContinuous), this much ahead.
@@ -51,11 +52,10 @@ PulseOut::PulseOut(bool gsm, WaveCallback* cb, const PcmFormat& format, Playback
     , continuous_(continuous)
     , aheadUs_(aheadUs)
 {
-    // Sound known whole in advance goes as far ahead as its play-ahead; live sound as far as
-    // its buffer length asks.
+    // Sound known whole in advance goes as far ahead as its play-ahead.
     serverUs_ = aheadUs_ > 0  ? aheadUs_
               : continuous_   ? KeyedBufferUs
-              : limitUs_ > 0  ? std::max(limitUs_, LeastLiveBufferUs)
+              : limitUs_ > 0  ? std::clamp(limitUs_, LeastLiveBufferUs, LiveBufferUs)
                               : LiveBufferUs;
     // What the stream holds at the server is no excess of the jitter buffer's.
     queue_->setDeviceSlack(serverUs_);
