@@ -437,28 +437,36 @@ int main(int argc, char** argv)
     }
     client.SetAudioPort(port);
 
-    // Radio to client: the client plays, the server's playback stays shut.
+    // Sessions of one way: the delays heard.
     bool ok = true;
-    std::vector<double> toClient;
-    for (int s = 0; s < sessions; ++s) {
-        const auto d = measure(
-            [&] {
-                int replies = 0;
-                client.RAClient()->OnCodecChange = [&] { ++replies; };
-                client.Connect();
-                const bool up = vxtest::waitUntil([&] { return replies > 0 && client.RAAudioOut()->Active(); }, 5000);
-                client.RAClient()->OnCodecChange = nullptr;
-                return up;
-            },
-            [&] { client.Disconnect(); });
-        if (d) {
-            toClient.push_back(*d);
-            std::printf("radio to client, session %d: %.1f ms (%.1f ms over the sound server alone)\n", s + 1, *d, *d - soundServer);
-        } else {
-            std::printf("radio to client, session %d: no return heard\n", s + 1);
+    const auto oneWay = [&](const char* way, const std::function<bool()>& start, const std::function<void()>& stop) {
+        std::vector<double> heard;
+        for (int s = 0; s < sessions; ++s) {
+            const auto d = measure(start, stop);
+            if (d) {
+                heard.push_back(*d);
+                std::printf("%s, session %d: %.1f ms (%.1f ms over the sound server alone)\n", way, s + 1, *d, *d - soundServer);
+            } else {
+                std::printf("%s, session %d: no return heard\n", way, s + 1);
+            }
+            ok &= d && *d <= limit;
         }
-        ok &= d && *d <= limit;
-    }
+        return heard;
+    };
+    // The client connected and its codec agreed.
+    const auto connected = [&] {
+        int replies = 0;
+        client.RAClient()->OnCodecChange = [&] { ++replies; };
+        client.Connect();
+        const bool up = vxtest::waitUntil([&] { return replies > 0; }, 5000);
+        client.RAClient()->OnCodecChange = nullptr;
+        return up;
+    };
+
+    // Radio to client: the client plays, the server's playback stays shut.
+    const std::vector<double> toClient = oneWay(
+        "radio to client", [&] { return connected() && vxtest::waitUntil([&] { return client.RAAudioOut()->Active(); }, 5000); },
+        [&] { client.Disconnect(); });
 
     // Client to radio: the client transmits its microphone and plays nothing; the server plays
     // what it receives into the sink.
@@ -475,32 +483,19 @@ int main(int argc, char** argv)
     toRadio.SetBitsPerSample(uint8_t(bits));
     toRadio.SetChannels(1);
     toRadio.SetDeviceID(uint32_t(sink));
-    std::vector<double> toServer;
-    for (int s = 0; s < sessions; ++s) {
-        const auto d = measure(
-            [&] {
-                int replies = 0;
-                client.RAClient()->OnCodecChange = [&] { ++replies; };
-                client.Connect();
-                bool up = vxtest::waitUntil([&] { return replies > 0; }, 5000);
-                client.RAClient()->OnCodecChange = nullptr;
-                client.RAClient()->SetTransmit(true);
-                up = up && vxtest::waitUntil([&] { return client.RAClient()->Transmit() && server.RAAudioOut()->Active(); }, 5000);
-                return up;
-            },
-            [&] {
-                client.RAClient()->SetTransmit(false);
-                client.Disconnect();
-                server.RAAudioOut()->Close();
-            });
-        if (d) {
-            toServer.push_back(*d);
-            std::printf("client to radio, session %d: %.1f ms (%.1f ms over the sound server alone)\n", s + 1, *d, *d - soundServer);
-        } else {
-            std::printf("client to radio, session %d: no return heard\n", s + 1);
-        }
-        ok &= d && *d <= limit;
-    }
+    const std::vector<double> toServer = oneWay(
+        "client to radio",
+        [&] {
+            if (!connected())
+                return false;
+            client.RAClient()->SetTransmit(true);
+            return vxtest::waitUntil([&] { return client.RAClient()->Transmit() && server.RAAudioOut()->Active(); }, 5000);
+        },
+        [&] {
+            client.RAClient()->SetTransmit(false);
+            client.Disconnect();
+            server.RAAudioOut()->Close();
+        });
     const auto median = [](std::vector<double> v) {
         if (v.empty())
             return 0.0;

@@ -20,16 +20,15 @@ namespace {
 // threads go first.
 constexpr int AudioThreadPriority = 4;
 
-void fromTheLoop(pa_mainloop_api* api, void (*f)(void* data), void* data)
+// With the lock held: f runs on the audio thread, soon.
+void fromTheLoop(pa_threaded_mainloop* loop, void (*f)(void* data), void* data)
 {
     struct Once {
         void (*f)(void*);
         void* data;
     };
-    timeval now;
-    pa_gettimeofday(&now);
-    api->time_new(
-        api, &now,
+    timeEventIn(
+        loop, 0,
         [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* p) {
             auto* once = static_cast<Once*>(p);
             a->time_free(e);
@@ -73,7 +72,7 @@ PulseClient::PulseClient()
     }
     LoopLock lock(loop_);
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    fromTheLoop(api, [](void*) {
+    fromTheLoop(loop_, [](void*) {
         sched_param param{};
         param.sched_priority = AudioThreadPriority;
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &param); // refused without the right: as it is
@@ -101,13 +100,7 @@ void PulseClient::shutDown()
         LoopLock lock(loop_);
         for (PulseStreamOwner* owner : owners_)
             owner->dropStream();
-        if (context_) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-            context_ = nullptr;
-        }
+        dropContext();
         phase_ = Phase::Lost;
         pa_threaded_mainloop_signal(loop_, 0);
     }
@@ -167,15 +160,20 @@ void PulseClient::contextState(pa_context* c, void* self)
     pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
+void PulseClient::dropContext()
+{
+    if (!context_)
+        return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
 void PulseClient::lost()
 {
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
+    dropContext();
     listsPending_ = 0;
     askedWhetherAnswering_ = false;
     if (settle_) {
@@ -197,12 +195,8 @@ void PulseClient::scheduleReconnect()
 {
     if (quitting_ || reconnect_)
         return;
-    timeval at;
-    pa_gettimeofday(&at);
-    pa_timeval_add(&at, pa_usec_t(ReconnectMs) * PA_USEC_PER_MSEC);
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    reconnect_ = api->time_new(
-        api, &at,
+    reconnect_ = timeEventIn(
+        loop_, pa_usec_t(ReconnectMs) * PA_USEC_PER_MSEC,
         [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
             auto* me = static_cast<PulseClient*>(self);
             a->time_free(e);
@@ -237,14 +231,10 @@ void PulseClient::ready()
 // server opens its device once it is there; devices that were open go on as each appears.
 void PulseClient::settleAgain()
 {
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     if (settle_)
-        api->time_free(settle_);
-    timeval at;
-    pa_gettimeofday(&at);
-    pa_timeval_add(&at, pa_usec_t(SettleMs) * PA_USEC_PER_MSEC);
-    settle_ = api->time_new(
-        api, &at,
+        pa_threaded_mainloop_get_api(loop_)->time_free(settle_);
+    settle_ = timeEventIn(
+        loop_, pa_usec_t(SettleMs) * PA_USEC_PER_MSEC,
         [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
             auto* me = static_cast<PulseClient*>(self);
             a->time_free(e);
@@ -505,7 +495,7 @@ void PulseClient::hold(int ms)
     if (!running() || ms <= 0)
         return;
     LoopLock lock(loop_);
-    fromTheLoop(pa_threaded_mainloop_get_api(loop_), [](void* p) { ::usleep(useconds_t(reinterpret_cast<intptr_t>(p)) * 1000); },
+    fromTheLoop(loop_, [](void* p) { ::usleep(useconds_t(reinterpret_cast<intptr_t>(p)) * 1000); },
                 reinterpret_cast<void*>(intptr_t(ms)));
 }
 
@@ -654,12 +644,8 @@ void PulseDevice::retryIn(int ms)
 {
     if (retry_)
         return;
-    timeval at;
-    pa_gettimeofday(&at);
-    pa_timeval_add(&at, pa_usec_t(ms) * PA_USEC_PER_MSEC);
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(client_.loop());
-    retry_ = api->time_new(
-        api, &at,
+    retry_ = timeEventIn(
+        client_.loop(), pa_usec_t(ms) * PA_USEC_PER_MSEC,
         [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
             auto* me = static_cast<PulseDevice*>(self);
             a->time_free(e);

@@ -144,6 +144,7 @@ private:
 
     // Audio thread, lock held.
     void connect();
+    void dropContext();
     void lost();
     void ready();
     void settleAgain();

@@ -28,6 +28,17 @@ inline pa_usec_t deadlineIn(int ms)
     return pa_rtclock_now() + pa_usec_t(ms) * PA_USEC_PER_MSEC;
 }
 
+// With the lock held: a time event on the loop that many microseconds from now (the loop's own
+// time events run on the wall clock).
+inline pa_time_event* timeEventIn(pa_threaded_mainloop* loop, pa_usec_t us, pa_time_event_cb_t callback, void* data)
+{
+    timeval at;
+    pa_gettimeofday(&at);
+    pa_timeval_add(&at, us);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+    return api->time_new(api, &at, callback, data);
+}
+
 // Made and freed with the lock held; until (pa_rtclock_now's clock) is when the waiter gives up.
 class Deadline {
 public:
@@ -35,13 +46,8 @@ public:
         : loop_(loop)
         , until_(until)
     {
-        // The loop's own time events run on the wall clock: the time left, from now.
         const pa_usec_t now = pa_rtclock_now();
-        timeval at;
-        pa_gettimeofday(&at);
-        pa_timeval_add(&at, until > now ? until - now : 0);
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-        event_ = api->time_new(api, &at, &Deadline::expire, this);
+        event_ = timeEventIn(loop_, until > now ? until - now : 0, &Deadline::expire, this);
     }
     ~Deadline()
     {

@@ -122,6 +122,17 @@ protected:
             rig->audio.Close();
     }
 
+    // The remote control link logged in, its heartbeat going.
+    void LinkLoggedIn(LinePeer& link)
+    {
+        ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
+        link.Send("MG:Callsign W1AW");
+        ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
+        link.Send("MG:Password secret");
+        ASSERT_TRUE(link.WaitFor("MG:Login OK"));
+        heartbeat.emplace(link);
+    }
+
     // An audio client logged in in 8-bit mono PCM at 8000 samples/s.
     std::unique_ptr<vxtest::AudioPeer> Login()
     {
@@ -195,12 +206,7 @@ TEST_P(SoundServerRestart, TheServerLivesAndItsAudioFlowsBothWaysAgain)
 {
     const RestartCase c = GetParam();
     LinePeer link;
-    ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
-    link.Send("MG:Callsign W1AW");
-    ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
-    link.Send("MG:Password secret");
-    ASSERT_TRUE(link.WaitFor("MG:Login OK"));
-    heartbeat.emplace(link);
+    ASSERT_NO_FATAL_FAILURE(LinkLoggedIn(link));
 
     QList<int> states;
     QObject watcher;
@@ -430,12 +436,7 @@ protected:
 TEST_F(SoundServerDeviceOrder, TheChosenDevicesAreKeptByNameAndOneThatIsGoneIsReported)
 {
     LinePeer link;
-    ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
-    link.Send("MG:Callsign W1AW");
-    ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
-    link.Send("MG:Password secret");
-    ASSERT_TRUE(link.WaitFor("MG:Login OK"));
-    heartbeat.emplace(link);
+    ASSERT_NO_FATAL_FAILURE(LinkLoggedIn(link));
     QStringList failures;
     rig->audio.RAServer()->OnException = [&](const QString& m) { failures << m; };
     rig->audio.RAAudioOut()->OnException = [&](const QString& m) { failures << m; };
