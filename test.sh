@@ -18,10 +18,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The sound tests once more on PipeWire, which most Linux desktops run in place of PulseAudio
 # (a private pipewire + wireplumber + pipewire-pulse, started and ended by the script): every
-# playback and capture of ours, before and after the sound system restarts.  Left out here, and
-# run by hand (scripts/test-pipewire.sh) until it holds on a busy machine there: the five
-# restarts' level measure.
-VX_PIPEWIRE_SKIP='FiveTimes/SoundServerRestarts' ./scripts/test-pipewire.sh
+# playback and capture of ours, before and after the sound system restarts.
+./scripts/test-pipewire.sh
 
 # The logbook's writer and loader threads once more under ThreadSanitizer.
 ./scripts/test-tsan.sh

@@ -1,14 +1,16 @@
-// Radio → client audio delay through the sound server.  The audio server captures the null
-// sink's monitor (standing in for the radio's receive audio) and the audio client, connected
-// to it over TCP on 127.0.0.1 in this same process, plays what it receives into that sink.  A
-// short tone burst played into the sink therefore comes back once through the link; a
-// recorder on the monitor hears both, and the time between their onsets, counted in recorded
-// samples, is the delay.  The same is measured for a direct loop through the sound server
-// (capture handed straight to playback, no link and no capture buffer): what the sound server
-// itself adds.  Each session connects anew, waits until start-up is over, sends one burst and
-// disconnects.
+// Audio delay through the sound server, both ways.  Radio to client: the audio server captures
+// the null sink's monitor (standing in for the radio's receive audio) and the audio client,
+// connected to it over TCP on 127.0.0.1 in this same process, plays what it receives into that
+// sink.  Client to radio: the audio client's microphone is the monitor, it transmits, and the
+// audio server plays what it receives into the sink (the radio's transmit audio).  A short tone
+// burst played into the sink therefore comes back once through the link; a recorder on the
+// monitor hears both, and the time between their onsets, counted in recorded samples, is the
+// delay.  The same is measured for a direct loop through the sound server (capture handed
+// straight to playback, no link and no capture buffer): what the sound server itself adds.
+// Each session connects anew, waits until start-up is over, sends one burst and disconnects.
 //
-// Target: in every session, link delay <= capture buffer + 20 ms + the direct loop's delay.
+// Target: in every session of either way, link delay <= capture buffer + 20 ms + the direct
+// loop's delay.
 // Usage: vx_bench_audio_delay [--sessions N] [--buffer MS] [--codec NAME] [--bits 8|16]
 // Exit code 0 when every session meets the target, 1 when one misses, 2 when no sound server
 // with the test null sink runs (scripts/pulse-start.sh starts one).
@@ -435,30 +437,79 @@ int main(int argc, char** argv)
     }
     client.SetAudioPort(port);
 
+    // Sessions of one way: the delays heard.
     bool ok = true;
-    for (int s = 0; s < sessions; ++s) {
-        const auto d = measure(
-            [&] {
-                int replies = 0;
-                client.RAClient()->OnCodecChange = [&] { ++replies; };
-                client.Connect();
-                const bool up = vxtest::waitUntil([&] { return replies > 0 && client.RAAudioOut()->Active(); }, 5000);
-                client.RAClient()->OnCodecChange = nullptr;
-                return up;
-            },
-            [&] { client.Disconnect(); });
-        if (d)
-            std::printf("session %d: %.1f ms (%.1f ms over the sound server alone)\n", s + 1, *d, *d - soundServer);
-        else
-            std::printf("session %d: no return heard\n", s + 1);
-        ok &= d && *d <= limit;
-    }
+    const auto oneWay = [&](const char* way, const std::function<bool()>& start, const std::function<void()>& stop) {
+        std::vector<double> heard;
+        for (int s = 0; s < sessions; ++s) {
+            const auto d = measure(start, stop);
+            if (d) {
+                heard.push_back(*d);
+                std::printf("%s, session %d: %.1f ms (%.1f ms over the sound server alone)\n", way, s + 1, *d, *d - soundServer);
+            } else {
+                std::printf("%s, session %d: no return heard\n", way, s + 1);
+            }
+            ok &= d && *d <= limit;
+        }
+        return heard;
+    };
+    // The client connected and its codec agreed.
+    const auto connected = [&] {
+        int replies = 0;
+        client.RAClient()->OnCodecChange = [&] { ++replies; };
+        client.Connect();
+        const bool up = vxtest::waitUntil([&] { return replies > 0; }, 5000);
+        client.RAClient()->OnCodecChange = nullptr;
+        return up;
+    };
+
+    // Radio to client: the client plays, the server's playback stays shut.
+    const std::vector<double> toClient = oneWay(
+        "radio to client", [&] { return connected() && vxtest::waitUntil([&] { return client.RAAudioOut()->Active(); }, 5000); },
+        [&] { client.Disconnect(); });
+
+    // Client to radio: the client transmits its microphone and plays nothing; the server plays
+    // what it receives into the sink.
+    client.RAAudioOut()->SetEnabled(false);
+    server.RAAudioOut()->SetEnabled(true);
+    TRACodec& transmit = client.RAAudioIn()->Codec();
+    transmit.SetCodec(codec);
+    transmit.SetBitsPerSample(uint8_t(bits));
+    transmit.SetChannels(1);
+    transmit.SetBufferLength(uint16_t(bufferMs));
+    transmit.SetDeviceID(uint32_t(mic));
+    TRACodec& toRadio = server.RAAudioOut()->Codec();
+    toRadio.SetCodec(codec);
+    toRadio.SetBitsPerSample(uint8_t(bits));
+    toRadio.SetChannels(1);
+    toRadio.SetDeviceID(uint32_t(sink));
+    const std::vector<double> toServer = oneWay(
+        "client to radio",
+        [&] {
+            if (!connected())
+                return false;
+            client.RAClient()->SetTransmit(true);
+            return vxtest::waitUntil([&] { return client.RAClient()->Transmit() && server.RAAudioOut()->Active(); }, 5000);
+        },
+        [&] {
+            client.RAClient()->SetTransmit(false);
+            client.Disconnect();
+            server.RAAudioOut()->Close();
+        });
+    const auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("median delay: radio to client %.1f ms, client to radio %.1f ms, sound server alone %.1f ms\n",
+                median(toClient), median(toServer), soundServer);
     server.Close();
     burst.Close();
     recorder.Close();
     vxtest::spin(100);
 
-    ok = Check(qPrintable(QStringLiteral("every session within %1 ms").arg(limit, 0, 'f', 1)), ok);
+    ok = Check(qPrintable(QStringLiteral("every session of both ways within %1 ms").arg(limit, 0, 'f', 1)), ok);
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -111,8 +111,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no sound server: source scripts/test-env.sh, then run scripts/pulse-start.sh\n");
         return 2;
     }
-    // A sink of this process's own, so that several of these can run at once; made before Qt
-    // first lists the devices.
+    // A sink of this process's own, so that several of these can run at once; made before the
+    // devices are first listed.
     const QString sinkName = QStringLiteral("vxsidetone%1").arg(::getpid());
     const QString description = QStringLiteral("SidetoneBench%1").arg(::getpid());
     bool loaded = false;

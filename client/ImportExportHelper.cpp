@@ -451,6 +451,10 @@ public:
                 if (v && !ReadValue(section.Path, parts, *v))
                     return false;
             }
+            // The file carries a device by its number only: a device name kept from before would
+            // open another device than the one imported.
+            if (e->Child(QStringLiteral("DeviceId")) || e->Child(QStringLiteral("DeviceID")))
+                Writes.push_back({section.Path, QStringLiteral("DeviceName"), QString()});
             if (section.Path == ApplicationSection)
                 Writes.push_back({section.Path, LastXMLExportFileName, importFile});
         }

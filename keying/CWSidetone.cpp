@@ -207,9 +207,14 @@ private:
     {
         TCWSidetone& owner = *FOwner;
         for (;;) {
-            const int r = FWave.open(owner.FDeviceID, format, &callback);
-            if (r == vx::WaveResult::Ok)
+            const vx::WaveDevice device = owner.Device();
+            const int r = FWave.open(device, format, &callback);
+            if (r == vx::WaveResult::Ok) {
+                // A device chosen by its place alone is from now on the one found there.
+                if (device.name.isEmpty() && !FWave.device().name.isEmpty())
+                    owner.KeepDeviceName(device.index, FWave.device().name);
                 return true;
+            }
             if (r != vx::WaveResult::NotAnswering && r != vx::WaveResult::NoServer)
                 return false;
             bool answers = false;
@@ -279,6 +284,37 @@ TCWSidetone::~TCWSidetone()
     Wake();
     if (FThread)
         FThread->wait();
+}
+
+vx::WaveDevice TCWSidetone::Device() const
+{
+    QMutexLocker lock(&FDeviceLock);
+    return FDevice;
+}
+
+void TCWSidetone::SetDevice(const vx::WaveDevice& value)
+{
+    QMutexLocker lock(&FDeviceLock);
+    FDevice = value;
+}
+
+void TCWSidetone::SetDeviceID(uint32_t value)
+{
+    QMutexLocker lock(&FDeviceLock);
+    FDevice.index = value;
+}
+
+void TCWSidetone::SetDeviceName(const QString& value)
+{
+    QMutexLocker lock(&FDeviceLock);
+    FDevice.name = value;
+}
+
+void TCWSidetone::KeepDeviceName(uint32_t index, const QString& name)
+{
+    QMutexLocker lock(&FDeviceLock);
+    if (FDevice.index == index && FDevice.name.isEmpty())
+        FDevice.name = name;
 }
 
 void TCWSidetone::Wake()

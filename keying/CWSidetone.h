@@ -102,9 +102,14 @@ public:
     // Peak amplitude in eighths of full scale, 0..8.
     int Volume() const { return FVolume; }
     void SetVolume(int value);
-    // Output device by its index in DeviceNames; used at the next start.
-    uint32_t DeviceID() const { return FDeviceID; }
-    void SetDeviceID(uint32_t value) { FDeviceID = value; }
+    // Output device by its index in DeviceNames, and the sound server's name for it (empty:
+    // the device at that index); used at the next start.
+    uint32_t DeviceID() const { return Device().index; }
+    void SetDeviceID(uint32_t value);
+    QString DeviceName() const { return Device().name; }
+    void SetDeviceName(const QString& value);
+    vx::WaveDevice Device() const;
+    void SetDevice(const vx::WaveDevice& value);
     QStringList DeviceNames() const { return FDeviceNames; }
     // The thread has opened the device and runs.
     bool Active() const { return FActive; }
@@ -139,11 +144,14 @@ private:
     bool HasQueued() const;
     void ThreadSetActive(bool value);
     void ThreadSetKeyDown(bool value);
+    // The thread: the device it opened by its place has that name.
+    void KeepDeviceName(uint32_t index, const QString& name);
 
     std::atomic<int> FSpeed{25};
     std::atomic<int> FPitch{700};
     std::atomic<int> FVolume{2};
-    std::atomic<uint32_t> FDeviceID{0};
+    mutable QMutex FDeviceLock; // the device, which the thread reads when it starts
+    vx::WaveDevice FDevice;
     QStringList FDeviceNames;
     std::atomic<bool> FActive{false};
     std::atomic<bool> FKeyDown{false};

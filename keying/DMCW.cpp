@@ -141,6 +141,7 @@ void TDMCW::IniRead()
     FUseSidetone = ini.ReadBool(SectionSidetone, QStringLiteral("Enabled"), false);
     SetSidetoneEcho(ini.ReadInteger(SectionSidetone, QStringLiteral("Echo"), FSidetoneEcho));
     st.SetDeviceID(uint32_t(std::max(0, ini.ReadInteger(SectionSidetone, QStringLiteral("DeviceID"), int32_t(st.DeviceID())))));
+    st.SetDeviceName(ini.ReadString(SectionSidetone, QStringLiteral("DeviceName"), QString()));
     st.SetPitch(ini.ReadInteger(SectionSidetone, QStringLiteral("Pitch"), st.Pitch()));
     st.SetVolume(ini.ReadInteger(SectionSidetone, QStringLiteral("Volume"), st.Volume()));
 
@@ -188,6 +189,7 @@ void TDMCW::IniWrite()
     ini.WriteBool(SectionSidetone, QStringLiteral("Enabled"), FUseSidetone);
     ini.WriteInteger(SectionSidetone, QStringLiteral("Echo"), FSidetoneEcho);
     ini.WriteInteger(SectionSidetone, QStringLiteral("DeviceID"), int32_t(st.DeviceID()));
+    ini.WriteString(SectionSidetone, QStringLiteral("DeviceName"), st.DeviceName());
     ini.WriteInteger(SectionSidetone, QStringLiteral("Pitch"), st.Pitch());
     ini.WriteInteger(SectionSidetone, QStringLiteral("Volume"), st.Volume());
 

@@ -1,17 +1,15 @@
 // The public face of the sound devices: WaveIn, WaveOut, the device lists and the sound
 // server's state as the audio layer sees it.  Each open device is in memory (MemoryAudio) or a
-// Qt Multimedia device on the audio thread.
+// stream of the sound server (PulseCapture.h, PulsePlayback.h).
 #include "platform/AudioDevice.h"
 
 #include "platform/AudioDeviceInternal.h"
-#include "platform/AudioThread.h"
 #include "platform/MemoryDevices.h"
-#include "platform/QtCapture.h"
-#include "platform/QtPlayback.h"
-#include "platform/SoundServerWatch.h"
+#include "platform/PulseCapture.h"
+#include "platform/PulseClient.h"
+#include "platform/PulseLoop.h"
+#include "platform/PulsePlayback.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
@@ -22,22 +20,12 @@
 
 namespace vx {
 
-namespace audio_detail {
-
-SoundServerNotice& answeringNotice()
-{
-    // Lives as long as the process: receivers connect to it from any thread at any time.
-    static SoundServerNotice* notice = new SoundServerNotice;
-    return *notice;
-}
-
-} // namespace audio_detail
-
 // --- WaveIn / WaveOut -----------------------------------------------------------------------
 
 // A format query of a capture (output false) or playback device; counts the attempt on
-// in-memory devices.
-static int queryDevice(bool output, uint32_t deviceId, const WaveFormatEx& format)
+// in-memory devices.  The sound server converts every rate and channel count these formats
+// allow: what is asked is whether it answers and has the device.
+static int queryDevice(bool output, const WaveDevice& device, const WaveFormatEx& format)
 {
     audio_detail::DeviceFormat df;
     if (const int r = audio_detail::checkFormat(format, df); r != WaveResult::Ok)
@@ -45,25 +33,30 @@ static int queryDevice(bool output, uint32_t deviceId, const WaveFormatEx& forma
     if (MemoryAudio::inUse()) {
         {
             std::lock_guard lock(audio_detail::memory().m);
-            ++audio_detail::memory().attempts[{output, deviceId}];
+            ++audio_detail::memory().attempts[{output, device.index}];
         }
-        return audio_detail::memoryOpenResult(output, deviceId);
+        return audio_detail::memoryOpenResult(output, device.index);
     }
-    return audio_detail::onAudioThread([output, deviceId, df] {
-        QAudioDevice device;
-        return audio_detail::qtQuery(output, deviceId, df, device);
-    });
+    audio_detail::PulseClient& client = audio_detail::PulseClient::get();
+    if (!client.running())
+        return WaveResult::NoServer;
+    const uint64_t until = audio_detail::deadlineIn(audio_detail::AnswerBoundMs);
+    audio_detail::LoopLock lock(client.loop());
+    if (const int r = client.awaitReadyLocked(until); r != WaveResult::Ok)
+        return r;
+    QString name;
+    return client.resolveLocked(output, device, name);
 }
 
 WaveIn::WaveIn() = default;
 WaveIn::~WaveIn() { close(); }
 
-int WaveIn::query(uint32_t deviceId, const WaveFormatEx& format)
+int WaveIn::query(const WaveDevice& device, const WaveFormatEx& format)
 {
-    return queryDevice(false, deviceId, format);
+    return queryDevice(false, device, format);
 }
 
-int WaveIn::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback)
+int WaveIn::open(const WaveDevice& device, const WaveFormatEx& format, WaveCallback* callback)
 {
     if (d_)
         return WaveResult::Allocated;
@@ -71,18 +64,21 @@ int WaveIn::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* ca
     if (const int r = audio_detail::checkFormat(format, df); r != WaveResult::Ok)
         return r;
     if (MemoryAudio::inUse()) {
-        if (const int r = audio_detail::memoryOpenResult(false, deviceId); r != WaveResult::Ok)
+        if (const int r = audio_detail::memoryOpenResult(false, device.index); r != WaveResult::Ok)
             return r;
-        auto dev = std::make_unique<audio_detail::MemIn>(deviceId, df.gsm, callback);
+        auto dev = std::make_unique<audio_detail::MemIn>(device.index, df.gsm, callback);
         dev->queue().postOpen();
         d_ = std::move(dev);
+        device_ = device;
         return WaveResult::Ok;
     }
-    auto dev = std::make_unique<audio_detail::QtIn>(df.gsm, callback, df.pcm);
-    if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
+    auto dev = std::make_unique<audio_detail::PulseIn>(df.gsm, callback, df.pcm);
+    QString name;
+    if (const int r = dev->open(device, name); r != WaveResult::Ok)
         return r;
     dev->queue().postOpen();
     d_ = std::move(dev);
+    device_ = WaveDevice(device.index, name);
     return WaveResult::Ok;
 }
 
@@ -124,15 +120,15 @@ int WaveIn::close()
 WaveOut::WaveOut() = default;
 WaveOut::~WaveOut() { close(); }
 
-int WaveOut::query(uint32_t deviceId, const WaveFormatEx& format)
+int WaveOut::query(const WaveDevice& device, const WaveFormatEx& format)
 {
-    return queryDevice(true, deviceId, format);
+    return queryDevice(true, device, format);
 }
 
 static audio_detail::PlaybackRates playbackRates(const WaveFormatEx& format, const audio_detail::DeviceFormat& df)
 {
-    return {format.nAvgBytesPerSec, uint32_t(df.pcm.bytesForDuration(1000000)), uint32_t(std::max(1, df.pcm.bytesPerFrame())),
-            uint32_t(std::max(1, df.pcm.bytesPerSample()))};
+    return {format.nAvgBytesPerSec, uint32_t(df.pcm.bytesFor(1000000)), uint32_t(std::max<int64_t>(1, df.pcm.frameBytes())),
+            df.pcm.sampleBytes};
 }
 
 void WaveOut::setBufferLength(uint32_t ms)
@@ -161,7 +157,7 @@ int64_t WaveOut::hardBoundUs(uint32_t bufferMs)
     return audio_detail::jitter::hardBound(int64_t(bufferMs) * 1000);
 }
 
-int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback)
+int WaveOut::open(const WaveDevice& device, const WaveFormatEx& format, WaveCallback* callback)
 {
     if (d_)
         return WaveResult::Allocated;
@@ -170,23 +166,26 @@ int WaveOut::open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* c
         return r;
     const int64_t limitUs = int64_t(bufferMs_) * 1000;
     if (MemoryAudio::inUse()) {
-        if (const int r = audio_detail::memoryOpenResult(true, deviceId); r != WaveResult::Ok)
+        if (const int r = audio_detail::memoryOpenResult(true, device.index); r != WaveResult::Ok)
             return r;
-        auto dev = std::make_unique<audio_detail::MemOut>(deviceId, df.gsm, callback, playbackRates(format, df), limitUs, df.pcm);
+        auto dev = std::make_unique<audio_detail::MemOut>(device.index, df.gsm, callback, playbackRates(format, df), limitUs, df.pcm);
         dev->queue().setLateLimit(int64_t(lateLimitMs_) * 1000, df.pcm);
         dev->queue().setBlockLimit(blockLimit_);
         dev->queue().postOpen();
         d_ = std::move(dev);
+        device_ = device;
         return WaveResult::Ok;
     }
-    auto dev = std::make_unique<audio_detail::QtOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_,
-                                                     int64_t(aheadMs_) * 1000);
+    auto dev = std::make_unique<audio_detail::PulseOut>(df.gsm, callback, df.pcm, playbackRates(format, df), limitUs, continuous_,
+                                                        int64_t(aheadMs_) * 1000);
     dev->queue().setLateLimit(continuous_ ? int64_t(lateLimitMs_) * 1000 : 0, df.pcm);
     dev->queue().setBlockLimit(blockLimit_);
-    if (const int r = dev->open(deviceId, df); r != WaveResult::Ok)
+    QString name;
+    if (const int r = dev->open(device, name); r != WaveResult::Ok)
         return r;
     dev->queue().postOpen();
     d_ = std::move(dev);
+    device_ = WaveDevice(device.index, name);
     return WaveResult::Ok;
 }
 
@@ -220,32 +219,40 @@ int WaveOut::close()
     return WaveResult::Ok;
 }
 
-static QStringList deviceNames(bool output)
+static std::vector<WaveDeviceInfo> devices(bool output)
 {
-    audio_detail::AudioThread& t = audio_detail::audioThread();
-    auto names = std::make_shared<QStringList>();
-    const int r = audio_detail::onAudioThread([names, output] {
-        if (const int g = audio_detail::audioThread().gate(); g != WaveResult::Ok)
-            return g;
-        for (const QAudioDevice& d : output ? QMediaDevices::audioOutputs() : QMediaDevices::audioInputs())
-            *names << d.description();
-        return WaveResult::Ok;
-    });
-    std::lock_guard lock(t.m);
-    QStringList& known = output ? t.outputNames : t.inputNames;
-    if (r == WaveResult::Ok)
-        known = *names;
-    return known;
+    std::vector<WaveDeviceInfo> list;
+    for (const audio_detail::ServerDevice& d : audio_detail::PulseClient::get().devices(output))
+        list.push_back({d.name, d.description});
+    return list;
+}
+
+static QStringList descriptions(const std::vector<WaveDeviceInfo>& list)
+{
+    QStringList names;
+    for (const WaveDeviceInfo& d : list)
+        names << d.description;
+    return names;
+}
+
+std::vector<WaveDeviceInfo> waveInDevices()
+{
+    return devices(false);
+}
+
+std::vector<WaveDeviceInfo> waveOutDevices()
+{
+    return devices(true);
 }
 
 QStringList waveInDeviceNames()
 {
-    return deviceNames(false);
+    return descriptions(waveInDevices());
 }
 
 QStringList waveOutDeviceNames()
 {
-    return deviceNames(true);
+    return descriptions(waveOutDevices());
 }
 
 void whenSoundServerAnswers(QObject* context, std::function<void()> f)
@@ -257,7 +264,7 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
             std::lock_guard lock(audio_detail::memory().m);
             return audio_detail::memory().answering;
         }
-        return audio_detail::audioThread().failure() == WaveResult::Ok;
+        return audio_detail::PulseClient::get().failure() == WaveResult::Ok;
     };
     // Once, whether through the notice or because it answers already.
     auto once = std::make_shared<std::atomic<bool>>(false);
@@ -281,8 +288,6 @@ QString soundServerReason(int result)
         return QStringLiteral("The sound server does not answer.");
     case WaveResult::NoServer:
         return QStringLiteral("No sound server is running.");
-    case WaveResult::Stuck:
-        return QStringLiteral("The sound server went away during an open; sound returns once the program is started again.");
     default:
         return {};
     }
@@ -299,6 +304,17 @@ void onSoundServerState(QObject* context, std::function<void(int state)> f)
 int64_t waveClockUs()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void holdAudioThread(int ms)
+{
+    audio_detail::PulseClient::get().hold(ms);
+}
+
+LiveAudioObjects liveAudioObjects()
+{
+    const audio_detail::PulseClient& c = audio_detail::PulseClient::get();
+    return {c.playbackStreams.load(), c.captureStreams.load(), c.devicesOpen.load()};
 }
 
 } // namespace vx

@@ -4,17 +4,21 @@
 // capture buffers, played blocks and closed devices through notifications posted to the
 // callback object's thread (the GUI thread), never from inside its own call.
 //
-// Underneath: Qt Multimedia (PulseAudio) running on one audio thread of its own, so a busy
-// GUI thread never stalls the sound; or in-memory devices that tests drive by hand.  GSM 6.10
-// formats are converted here with libgsm in the 65-byte block layout: the owner sees GSM
-// bytes, the sound server 16-bit PCM.
+// Underneath: streams of the sound server (PulseAudio, or PipeWire's PulseAudio service) on
+// the process's one connection to it, driven by the server: it asks for playback as it plays
+// and hands over capture as it records, on the client library's own thread; or in-memory
+// devices that tests drive by hand.  GSM 6.10 formats are converted here with libgsm in the
+// 65-byte block layout: the owner sees GSM bytes, the sound server 16-bit PCM.
+//
+// A device is the sound server's sink or source of that name (WaveDevice), never another: one
+// the server no longer has fails to open (BadDeviceId), whatever the list's order now.
 //
 // No call here waits for the sound server much longer than a second: a query, an open or a
 // start it does not answer in time fails with NotAnswering (one while there is no sound
 // server, with NoServer), and whenSoundServerAnswers tells when to try again.  A device that is
-// open when the sound server goes away stays open for its owner: its stream starts again by
-// itself once a sound server answers (blocks written meanwhile are returned unplayed, capture
-// buffers wait).
+// open when the sound server goes away, or whose sink or source goes, stays open for its
+// owner: its stream starts again by itself on the same device once a sound server answers and
+// offers it (blocks written meanwhile are returned unplayed, capture buffers wait).
 
 #include <QByteArray>
 #include <QObject>
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -43,6 +48,31 @@ constexpr uint16_t WaveFormatGsm610 = 0x31;
 // Device index meaning "the default device".
 constexpr uint32_t WaveMapper = 0xFFFFFFFFu;
 
+// A sound device as its owner keeps it: the sound server's name for it, and its place in the
+// device list, which settings files store.  A device with a name is that sink or source,
+// wherever it stands in the list now; one without is found by its place (WaveMapper: the
+// server's default), as settings written before names were kept have it.
+struct WaveDevice {
+    WaveDevice() = default;
+    WaveDevice(uint32_t index) // NOLINT: a place alone is a device too
+        : index(index)
+    {
+    }
+    WaveDevice(uint32_t index, QString name)
+        : index(index)
+        , name(std::move(name))
+    {
+    }
+    uint32_t index = 0;
+    QString name;
+};
+
+// A device the sound server offers: its name, and the description people are shown.
+struct WaveDeviceInfo {
+    QString name;
+    QString description;
+};
+
 // Result codes of the device calls; the numbers are those the error-text tables know.
 namespace WaveResult {
 constexpr int Ok = 0;
@@ -58,9 +88,6 @@ constexpr int BadFormat = 32;
 // second), or there is no sound server.
 constexpr int NotAnswering = 0x1000;
 constexpr int NoServer = 0x1001;
-// The sound server went away while a device was being set up and Qt's sound layer waits for it
-// for ever: no device works until the program is started again.
-constexpr int Stuck = 0x1002;
 } // namespace WaveResult
 
 // One buffer handed between a device and its owner.  The owner keeps it alive until the
@@ -111,10 +138,13 @@ public:
     WaveIn& operator=(const WaveIn&) = delete;
 
     // Whether the device could be opened with the format; opens nothing.
-    static int query(uint32_t deviceId, const WaveFormatEx& format);
+    static int query(const WaveDevice& device, const WaveFormatEx& format);
     // Posts InOpen on success.
-    int open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback);
+    int open(const WaveDevice& device, const WaveFormatEx& format, WaveCallback* callback);
     bool isOpen() const;
+    // The device open, by the sound server's name for it (empty for the default device, and
+    // for in-memory devices).
+    WaveDevice device() const { return device_; }
     // Queues a buffer to be filled; InData returns it, full (or partly filled by reset).
     int addBuffer(WaveHeader* header);
     int start();
@@ -125,6 +155,7 @@ public:
 
 private:
     std::unique_ptr<WaveDeviceBackend> d_;
+    WaveDevice device_;
 };
 
 // A playback device.  write() may be called from any thread; the owner serialises write,
@@ -136,7 +167,7 @@ public:
     WaveOut(const WaveOut&) = delete;
     WaveOut& operator=(const WaveOut&) = delete;
 
-    static int query(uint32_t deviceId, const WaveFormatEx& format);
+    static int query(const WaveDevice& device, const WaveFormatEx& format);
     // Playback buffer for later opens, in milliseconds: the device is a jitter buffer for
     // blocks that come over a network.  A block that comes on time finds at least this much
     // sound waiting before it (the sound server's share included), more as the spread of the
@@ -175,8 +206,9 @@ public:
     // leaves no gap in it.  0, the default: live sound's buffer.
     void setPlayAhead(uint32_t ms) { aheadMs_ = ms; }
     // Posts OutOpen on success.
-    int open(uint32_t deviceId, const WaveFormatEx& format, WaveCallback* callback);
+    int open(const WaveDevice& device, const WaveFormatEx& format, WaveCallback* callback);
     bool isOpen() const;
+    WaveDevice device() const { return device_; }
     // Queues a block to be played (bufferLength bytes); OutDone returns it once the sound
     // server has taken it.
     int write(WaveHeader* header);
@@ -202,6 +234,7 @@ public:
 
 private:
     std::unique_ptr<WaveDeviceBackend> d_;
+    WaveDevice device_;
     uint32_t bufferMs_ = 0;
     uint32_t blockLimit_ = 0;
     bool continuous_ = false;
@@ -209,8 +242,11 @@ private:
     uint32_t aheadMs_ = 0;
 };
 
-// Names of the devices in index order, as the settings dialogs list them; while the sound
-// server does not answer, the names it gave last.
+// The devices in list order (the sound server's own order of them; capture lists no monitor of
+// a sink); while the sound server does not answer, the list it gave last.
+std::vector<WaveDeviceInfo> waveInDevices();
+std::vector<WaveDeviceInfo> waveOutDevices();
+// Their descriptions, as the settings dialogs list them.
 QStringList waveInDeviceNames();
 QStringList waveOutDeviceNames();
 
@@ -221,26 +257,20 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f);
 
 // Calls f on context's thread, which must be the calling thread, each time the sound server's
 // state as the audio layer sees it changes, until context is gone: WaveResult::Ok when it
-// answers again, otherwise why device calls fail from now on (NotAnswering, NoServer, Stuck).
+// answers again, otherwise why device calls fail from now on (NotAnswering, NoServer).
 // Changes are seen once sound has been used in the process.
 void onSoundServerState(QObject* context, std::function<void(int state)> f);
 
-// What a failure for want of the sound server says to the user (NotAnswering, NoServer, Stuck);
-// empty for any other result.
+// What a failure for want of the sound server says to the user (NotAnswering, NoServer); empty
+// for any other result.
 QString soundServerReason(int result);
 
-// For tests: the audio thread that feeds the sound server sleeps for ms, as on a machine too
-// busy to run it; returns at once.
+// For tests: the audio thread, which feeds the sound server and reads from it, sleeps for ms, as
+// on a machine too busy to run it; returns at once.
 void holdAudioThread(int ms);
 
-// For tests: from now on each device set-up on the audio thread (a query, an open, a start)
-// takes ms longer once it has asked the sound server, as when the server stalls just then;
-// 0 ends it.
-void holdAudioSetUps(int ms);
-
-// For tests: the Qt playback sinks and capture sources of the sound devices that exist, and
-// their device workers on the audio thread, stopped ones kept for the sound server's late
-// answers included.
+// For tests: the sound server's playback and capture streams of this process's devices that
+// exist, and the devices open on the sound server.
 struct LiveAudioObjects {
     int sinks = 0;
     int sources = 0;

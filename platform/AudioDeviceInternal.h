@@ -4,14 +4,13 @@
 
 #include "platform/AudioDevice.h"
 
-#include <QAudioFormat>
 #include <QMetaObject>
+#include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace vx {
-
-class SoundServerNotice;
 
 namespace audio_detail {
 class PlaybackQueue;
@@ -51,17 +50,48 @@ inline void post(WaveCallback* callback, const Live& live, WaveMessage message, 
         Qt::QueuedConnection);
 }
 
+// Linear PCM as the sound server sees it: 16-bit signed or 8-bit unsigned samples,
+// interleaved.
+struct PcmFormat {
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    uint16_t sampleBytes = 2;
+
+    int64_t frameBytes() const { return int64_t(channels) * sampleBytes; }
+    // Whole frames only.
+    int64_t bytesFor(int64_t us) const { return frameBytes() * (int64_t(rate) * us / 1000000); }
+    int64_t durationUs(int64_t bytes) const
+    {
+        return frameBytes() > 0 && rate > 0 ? bytes / frameBytes() * 1000000 / rate : 0;
+    }
+    char silence() const { return sampleBytes == 1 ? char(0x80) : char(0); }
+};
+
 struct DeviceFormat {
-    QAudioFormat pcm; // what the sound server sees
+    PcmFormat pcm; // what the device hands out or takes (GSM: 16-bit mono)
     bool gsm = false;
 };
 
 // Ok and out filled in when a device can take the format (AudioFormat.cpp).
 int checkFormat(const WaveFormatEx& f, DeviceFormat& out);
 
-// What whenSoundServerAnswers and onSoundServerState listen to; the audio thread and the
-// in-memory devices raise it.
-SoundServerNotice& answeringNotice();
+} // namespace audio_detail
 
+// Raised, from any thread, each time the sound server answers again after it did not (or was not
+// there); receivers connect queued.
+class SoundServerNotice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void answering();
+    // The sound server's state as the audio layer sees it changed (a WaveResult code).
+    void stateChanged(int state);
+};
+
+namespace audio_detail {
+// What whenSoundServerAnswers and onSoundServerState listen to; the sound server connection and
+// the in-memory devices raise it.
+SoundServerNotice& answeringNotice();
 } // namespace audio_detail
 } // namespace vx

@@ -1,4 +1,4 @@
-// The wave formats a device accepts, and the PCM the sound server sees for each.
+// The wave formats a device accepts, and the PCM each is for the sound server.
 #include "platform/AudioDeviceInternal.h"
 
 #include "platform/GsmCodec.h"
@@ -14,18 +14,14 @@ int checkFormat(const WaveFormatEx& f, DeviceFormat& out)
             return WaveResult::BadFormat;
         if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8 || f.nAvgBytesPerSec != f.nSamplesPerSec * f.nBlockAlign)
             return WaveResult::BadFormat;
-        out.pcm.setSampleRate(int(f.nSamplesPerSec));
-        out.pcm.setChannelCount(f.nChannels);
-        out.pcm.setSampleFormat(f.wBitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+        out.pcm = {f.nSamplesPerSec, f.nChannels, uint16_t(f.wBitsPerSample / 8)};
         out.gsm = false;
         return WaveResult::Ok;
     }
     if (f.wFormatTag == WaveFormatGsm610) {
         if (f.nChannels != 1 || f.nBlockAlign != GsmBytesPerBlock)
             return WaveResult::BadFormat;
-        out.pcm.setSampleRate(int(f.nSamplesPerSec));
-        out.pcm.setChannelCount(1);
-        out.pcm.setSampleFormat(QAudioFormat::Int16);
+        out.pcm = {f.nSamplesPerSec, 1, 2};
         out.gsm = true;
         return WaveResult::Ok;
     }

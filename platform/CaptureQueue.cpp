@@ -53,6 +53,23 @@ void CaptureQueue::deliver(const char* pcm, size_t bytes)
     // Sound with no buffer queued is lost, as on any capture device.
 }
 
+size_t CaptureQueue::room() const
+{
+    std::lock_guard lock(m_);
+    if (closed_)
+        return 0;
+    size_t room = 0;
+    for (const WaveHeader* h : queue_) {
+        const uint32_t capacity = std::min<uint32_t>(h->bufferLength, uint32_t(h->data.size()));
+        room += capacity > h->bytesRecorded ? capacity - h->bytesRecorded : 0;
+    }
+    if (!encoder_)
+        return room;
+    // Whole blocks of 320 samples each, less what waits in the encoder.
+    const size_t pcm = room / GsmBytesPerBlock * GsmSamplesPerBlock * 2;
+    return pcm > encoder_->pending() ? pcm - encoder_->pending() : 0;
+}
+
 bool CaptureQueue::flushOne()
 {
     std::lock_guard lock(m_);

@@ -1,6 +1,6 @@
 #pragma once
 // The buffers a capture device fills, in the order its owner queued them; shared by the
-// in-memory and the Qt capture devices.  Any thread.
+// in-memory and the sound server's capture devices.  Any thread.
 
 #include "platform/AudioDeviceInternal.h"
 
@@ -23,6 +23,8 @@ public:
     void add(WaveHeader* h);
     // Captured PCM, encoded for a GSM device, into the queued buffers; full ones go back.
     void deliver(const char* pcm, size_t bytes);
+    // Bytes of PCM the queued buffers can take now (before a GSM device encodes it).
+    size_t room() const;
     bool flushOne();
     void returnAll();
     int queued() const;

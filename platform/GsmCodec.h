@@ -28,6 +28,8 @@ public:
     // waits for the next call.
     QByteArray feed(const char* pcm, size_t bytes);
     void clear() { pending_.clear(); }
+    // Bytes of a partial block waiting for the rest.
+    size_t pending() const { return size_t(pending_.size()); }
 
 private:
     gsm_state* h_;

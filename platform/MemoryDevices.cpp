@@ -1,6 +1,5 @@
 #include "platform/MemoryDevices.h"
 
-#include "platform/SoundServerWatch.h"
 
 #include <algorithm>
 
@@ -60,7 +59,7 @@ void MemIn::unregister()
         memory().inputs.erase(it);
 }
 
-MemOut::MemOut(uint32_t id, bool gsm, WaveCallback* cb, PlaybackRates rates, int64_t limitUs, const QAudioFormat& format)
+MemOut::MemOut(uint32_t id, bool gsm, WaveCallback* cb, PlaybackRates rates, int64_t limitUs, const PcmFormat& format)
     : id_(id)
     , queue_(gsm, cb, rates, limitUs)
     , format_(format)
@@ -93,11 +92,10 @@ bool MemOut::playNextAt(int64_t atUs)
     if (!queue_.takeKeyedBlock(pcm, startUs))
         return false;
     if (playedUntilUs_ > 0 && startUs > playedUntilUs_) {
-        const char zero = format_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-        played_ += QByteArray(format_.bytesForDuration(startUs - playedUntilUs_), zero);
+        played_ += QByteArray(qsizetype(format_.bytesFor(startUs - playedUntilUs_)), format_.silence());
     }
     played_ += pcm;
-    playedUntilUs_ = startUs + format_.durationForBytes(int(pcm.size()));
+    playedUntilUs_ = startUs + format_.durationUs(pcm.size());
     return true;
 }
 

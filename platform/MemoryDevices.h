@@ -56,7 +56,7 @@ private:
 
 class MemOut final : public WaveDeviceBackend, public MemoryWaveOut {
 public:
-    MemOut(uint32_t id, bool gsm, WaveCallback* cb, PlaybackRates rates, int64_t limitUs, const QAudioFormat& format);
+    MemOut(uint32_t id, bool gsm, WaveCallback* cb, PlaybackRates rates, int64_t limitUs, const PcmFormat& format);
     ~MemOut() override { unregister(); }
 
     void write(WaveHeader* h) override { queue_.push(h); }
@@ -76,7 +76,7 @@ private:
 
     uint32_t id_;
     PlaybackQueue queue_;
-    QAudioFormat format_;
+    PcmFormat format_;
     mutable std::mutex m_;
     QByteArray played_;
     int64_t playedUntilUs_ = 0; // when what playNextAt played ends

@@ -145,7 +145,7 @@ bool PlaybackQueue::takeBlock(QByteArray& pcm)
     return true;
 }
 
-void PlaybackQueue::setLateLimit(int64_t us, const QAudioFormat& pcm)
+void PlaybackQueue::setLateLimit(int64_t us, const PcmFormat& pcm)
 {
     std::lock_guard lock(m_);
     lateLimitUs_ = us;
@@ -163,11 +163,10 @@ bool PlaybackQueue::takeKeyedBlock(QByteArray& pcm, int64_t startUs)
     pcm.clear();
     if (KeyedSchedule::plays(stageDueUs_, startUs, lateLimitUs_)) {
         if (lateLimitUs_ > 0 && stageDueUs_ > startUs) {
-            const char zero = pcmFormat_.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-            pcm.fill(zero, pcmFormat_.bytesForDuration(stageDueUs_ - startUs));
+            pcm.fill(pcmFormat_.silence(), qsizetype(pcmFormat_.bytesFor(stageDueUs_ - startUs)));
         }
         pcm += stage_;
-        keyedUntilUs_ = startUs + pcmFormat_.durationForBytes(int(pcm.size()));
+        keyedUntilUs_ = startUs + pcmFormat_.durationUs(pcm.size());
     }
     stage_.clear();
     stageDueUs_ = 0;

@@ -1,12 +1,11 @@
 #pragma once
 // The blocks a playback device has been given and not yet handed to the sound server: with a
 // buffer length a jitter buffer (below), GSM decoding, and keyed sound's schedule.  Shared by
-// the in-memory and the Qt playback devices.  Any thread.
+// the in-memory and the sound server's playback devices.  Any thread.
 
 #include "platform/AudioDeviceInternal.h"
 #include "platform/KeyedSchedule.h"
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <algorithm>
 #include <cstddef>
@@ -114,7 +113,7 @@ public:
 
     // Keyed sound: a block with a due time that would start later than this after it is
     // dropped whole (KeyedSchedule).  0: every block plays as it comes.
-    void setLateLimit(int64_t us, const QAudioFormat& pcm);
+    void setLateLimit(int64_t us, const PcmFormat& pcm);
 
     // The next block as it is played when its first frame would start at startUs, or after
     // the block played before it, whichever is later: nothing when the schedule drops it,
@@ -159,7 +158,7 @@ private:
     int64_t stageDueUs_ = 0; // the staged block's due time; 0: no schedule
     int64_t keyedUntilUs_ = 0; // when the keyed block played last ends
     int64_t lateLimitUs_ = 0;
-    QAudioFormat pcmFormat_;
+    PcmFormat pcmFormat_;
     std::unique_ptr<GsmDecoder> decoder_;
     WaveCallback* callback_;
     Live live_;

@@ -1,6 +1,7 @@
 #include "platform/VolumeControl.h"
 
 #include "platform/AudioDevice.h"
+#include "platform/PulseLoop.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -11,60 +12,15 @@ namespace vx {
 
 namespace {
 
-// Holds the library's lock for a scope.
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop* loop)
-        : loop_(loop)
-    {
-        pa_threaded_mainloop_lock(loop_);
-    }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-
-private:
-    pa_threaded_mainloop* loop_;
-};
+using audio_detail::Deadline;
+using audio_detail::LoopLock;
 
 const QString NotAnswering = soundServerReason(WaveResult::NotAnswering);
 
 pa_usec_t answerDeadline()
 {
-    return pa_rtclock_now() + pa_usec_t(VolumeControl::AnswerWaitMs) * PA_USEC_PER_MSEC;
+    return audio_detail::deadlineIn(VolumeControl::AnswerWaitMs);
 }
-
-// Wakes a caller waiting on the library's loop once its time is up, so no wait outlasts it:
-// pa_threaded_mainloop_wait has no bound of its own.  Made and freed with the lock held.
-class Deadline {
-public:
-    Deadline(pa_threaded_mainloop* loop, pa_context* c, pa_usec_t until)
-        : loop_(loop)
-        , until_(until)
-        , event_(pa_context_rttime_new(c, until, &Deadline::expire, this))
-    {
-    }
-    ~Deadline()
-    {
-        if (event_)
-            pa_threaded_mainloop_get_api(loop_)->time_free(event_);
-    }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-    bool expired() const { return expired_ || pa_rtclock_now() >= until_; }
-
-private:
-    static void expire(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
-    {
-        auto* d = static_cast<Deadline*>(self);
-        d->expired_ = true;
-        pa_threaded_mainloop_signal(d->loop_, 0);
-    }
-
-    pa_threaded_mainloop* loop_;
-    pa_usec_t until_;
-    bool expired_ = false;
-    pa_time_event* event_;
-};
 
 float toFloat(const pa_cvolume& cv)
 {
@@ -254,7 +210,7 @@ bool VolumeControl::connectToServer()
         if (c) {
             bool late = false;
             if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-                Deadline deadline(loop_, c, until);
+                Deadline deadline(loop_, until);
                 for (;;) {
                     const pa_context_state_t st = pa_context_get_state(c);
                     if (st == PA_CONTEXT_READY) {
@@ -417,7 +373,7 @@ bool VolumeControl::waitFor(pa_operation* op, uint64_t untilUs)
     if (!op)
         return false;
     {
-        Deadline deadline(loop_, context_, untilUs);
+        Deadline deadline(loop_, untilUs);
         while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
             if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
                 pa_operation_cancel(op);

@@ -70,6 +70,7 @@ void TDMAudioClient::IniRead()
 
     TRACodec& out = FRAAudioOut->Codec();
     out.SetDeviceID(uint32_t(ini.ReadInteger(SectionOutput, QStringLiteral("DeviceId"), 0)));
+    out.SetDeviceName(ini.ReadString(SectionOutput, QStringLiteral("DeviceName"), QString()));
     out.SetCodec(StringToCodec(ini.ReadString(SectionOutput, QStringLiteral("Codec"), QStringLiteral("PCM8"))));
     out.SetBitsPerSample(uint8_t(std::clamp(ini.ReadInteger(SectionOutput, QStringLiteral("BitsPerSample"), 8), 8, 16)));
     out.SetChannels(uint8_t(std::clamp(ini.ReadInteger(SectionOutput, QStringLiteral("Channels"), 1), 1, 2)));
@@ -78,6 +79,7 @@ void TDMAudioClient::IniRead()
 
     TRACodec& in = FRAAudioIn->Codec();
     in.SetDeviceID(uint32_t(ini.ReadInteger(SectionInput, QStringLiteral("DeviceId"), 0)));
+    in.SetDeviceName(ini.ReadString(SectionInput, QStringLiteral("DeviceName"), QString()));
     in.SetBufferLength(uint16_t(std::clamp(ini.ReadInteger(SectionInput, QStringLiteral("BufferLength"), 10), 10, 65535)));
     // The microphone goes out in the receive format, mono.
     in.SetCodec(out.Codec());
@@ -97,6 +99,7 @@ void TDMAudioClient::IniWrite()
 
     const TRACodec& out = FRAAudioOut->Codec();
     ini.WriteInteger(SectionOutput, QStringLiteral("DeviceId"), int32_t(out.DeviceID()));
+    ini.WriteString(SectionOutput, QStringLiteral("DeviceName"), out.DeviceName());
     ini.WriteString(SectionOutput, QStringLiteral("Codec"), CodecToString(out.Codec()));
     ini.WriteInteger(SectionOutput, QStringLiteral("BitsPerSample"), out.BitsPerSample());
     ini.WriteInteger(SectionOutput, QStringLiteral("Channels"), out.Channels());
@@ -104,6 +107,7 @@ void TDMAudioClient::IniWrite()
 
     const TRACodec& in = FRAAudioIn->Codec();
     ini.WriteInteger(SectionInput, QStringLiteral("DeviceId"), int32_t(in.DeviceID()));
+    ini.WriteString(SectionInput, QStringLiteral("DeviceName"), in.DeviceName());
     ini.WriteInteger(SectionInput, QStringLiteral("BufferLength"), in.BufferLength());
     ini.WriteInteger(SectionInput, QStringLiteral("BitsPerSample"), in.BitsPerSample());
     ini.WriteInteger(SectionInput, QStringLiteral("Channels"), in.Channels());

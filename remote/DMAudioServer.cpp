@@ -107,6 +107,7 @@ void TDMAudioServer::IniRead()
 
     TRACodec& in = FRAAudioIn->Codec();
     in.SetDeviceID(uint32_t(ini.ReadInteger(SectionInput, QStringLiteral("DeviceId"), 0)));
+    in.SetDeviceName(ini.ReadString(SectionInput, QStringLiteral("DeviceName"), QString()));
     in.SetCodec(StringToCodec(ini.ReadString(SectionInput, QStringLiteral("Codec"), QStringLiteral("PCM8"))));
     in.SetBitsPerSample(uint8_t(std::clamp(ini.ReadInteger(SectionInput, QStringLiteral("BitsPerSample"), 8), 8, 16)));
     in.SetChannels(uint8_t(std::clamp(ini.ReadInteger(SectionInput, QStringLiteral("Channels"), 1), 1, 2)));
@@ -115,6 +116,7 @@ void TDMAudioServer::IniRead()
 
     TRACodec& out = FRAAudioOut->Codec();
     out.SetDeviceID(uint32_t(ini.ReadInteger(SectionOutput, QStringLiteral("DeviceId"), 0)));
+    out.SetDeviceName(ini.ReadString(SectionOutput, QStringLiteral("DeviceName"), QString()));
     FRAAudioOut->SetLimitOverrun(
         uint16_t(std::clamp(ini.ReadInteger(SectionClientOutput, QStringLiteral("LimitOverrun"), 0), 0, 65535)));
     // Clients send in the format they receive, mono.
@@ -137,6 +139,7 @@ void TDMAudioServer::IniWrite()
 
     const TRACodec& in = FRAAudioIn->Codec();
     ini.WriteInteger(SectionInput, QStringLiteral("DeviceId"), int32_t(in.DeviceID()));
+    ini.WriteString(SectionInput, QStringLiteral("DeviceName"), in.DeviceName());
     ini.WriteString(SectionInput, QStringLiteral("Codec"), CodecToString(in.Codec()));
     ini.WriteInteger(SectionInput, QStringLiteral("BitsPerSample"), in.BitsPerSample());
     ini.WriteInteger(SectionInput, QStringLiteral("Channels"), in.Channels());
@@ -145,6 +148,7 @@ void TDMAudioServer::IniWrite()
 
     const TRACodec& out = FRAAudioOut->Codec();
     ini.WriteInteger(SectionOutput, QStringLiteral("DeviceId"), int32_t(out.DeviceID()));
+    ini.WriteString(SectionOutput, QStringLiteral("DeviceName"), out.DeviceName());
     ini.WriteInteger(SectionOutput, QStringLiteral("BitsPerSample"), out.BitsPerSample());
     ini.WriteInteger(SectionOutput, QStringLiteral("Channels"), out.Channels());
     ini.WriteString(SectionOutput, QStringLiteral("Codec"), CodecToString(out.Codec()));

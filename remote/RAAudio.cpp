@@ -36,7 +36,6 @@ QString WaveErrorText(int Code)
         return QStringLiteral("Cannot perform this action on a header that has not been prepared.");
     case vx::WaveResult::NotAnswering:
     case vx::WaveResult::NoServer:
-    case vx::WaveResult::Stuck:
         return vx::soundServerReason(Code);
     default:
         return QStringLiteral("Unknown error raised (code #%1)").arg(Code);
@@ -68,9 +67,9 @@ void TRAWaveIn::Open(const TACMWaveFormat& AACMWaveFormat)
 {
     if (FActive)
         return;
-    int result = vx::WaveIn::query(FDeviceID, AACMWaveFormat.wfx);
+    int result = vx::WaveIn::query(FChosenDevice, AACMWaveFormat.wfx);
     if (result == vx::WaveResult::Ok)
-        result = FDevice.open(FDeviceID, AACMWaveFormat.wfx, FWindowHandle);
+        result = FDevice.open(FChosenDevice, AACMWaveFormat.wfx, FWindowHandle);
     FLastError = result;
     if (result != vx::WaveResult::Ok) {
         Fire(OnException, QStringLiteral("Cannot open Audio Input Device!\n\r") + WaveErrorText(result));
@@ -181,9 +180,9 @@ void TRAWaveOut::Open(const TACMWaveFormat& AACMWaveFormat)
     // Blocks beyond the limit are dropped here: the device plays what it holds then rather than
     // wait for more.
     FDevice.setBlockLimit(FLimitOverrun > 0 ? uint32_t(FLimitOverrun) + 1 : 0);
-    int result = vx::WaveOut::query(FDeviceID, AACMWaveFormat.wfx);
+    int result = vx::WaveOut::query(FChosenDevice, AACMWaveFormat.wfx);
     if (result == vx::WaveResult::Ok)
-        result = FDevice.open(FDeviceID, AACMWaveFormat.wfx, FWindowHandle);
+        result = FDevice.open(FChosenDevice, AACMWaveFormat.wfx, FWindowHandle);
     FLastError = result;
     if (result != vx::WaveResult::Ok) {
         Fire(OnException, QStringLiteral("Cannot open Audio Output Device!\n\r") + WaveErrorText(result));
@@ -327,7 +326,7 @@ void TRAAudio::Open()
     FActive = false;
     if (FRAWaveIn) {
         FRAWaveIn->SetWindowHandle(FWindowHandle);
-        FRAWaveIn->SetDeviceID(FCodec.DeviceID());
+        FRAWaveIn->SetDevice(FCodec.Device());
         FRAWaveIn->SetBufferSize(FCodec.BufferSize());
         FRAWaveIn->SetNumBuffers(3);
         FRAWaveIn->OnActive = [this](bool Active) { FActive = Active; };
@@ -337,9 +336,11 @@ void TRAAudio::Open()
         FOpenFailed = !FRAWaveIn->Active();
         if (FOpenFailed)
             WaitForSoundServer(FRAWaveIn->LastError());
+        else
+            KeepDeviceName(FRAWaveIn->OpenedDevice());
     } else if (FRAWaveOut) {
         FRAWaveOut->SetWindowHandle(FWindowHandle);
-        FRAWaveOut->SetDeviceID(FCodec.DeviceID());
+        FRAWaveOut->SetDevice(FCodec.Device());
         FRAWaveOut->SetLimitOverrun(FLimitOverrun);
         // The direction's buffer length is the least the jitter buffer keeps.
         FRAWaveOut->SetBufferLength(FCodec.BufferLength());
@@ -349,14 +350,23 @@ void TRAAudio::Open()
         FOpenFailed = !FRAWaveOut->Active();
         if (FOpenFailed)
             WaitForSoundServer(FRAWaveOut->LastError());
+        else
+            KeepDeviceName(FRAWaveOut->OpenedDevice());
     }
     FCodec.SetActive(FActive);
 }
 
+void TRAAudio::KeepDeviceName(const vx::WaveDevice& Opened)
+{
+    // A device chosen by its place alone (settings from before names were kept) is from now on
+    // the one found there, wherever the list puts it later.
+    if (FCodec.DeviceName().isEmpty() && !Opened.name.isEmpty() && Opened.index == FCodec.DeviceID())
+        FCodec.SetDeviceName(Opened.name);
+}
+
 void TRAAudio::WaitForSoundServer(int Error)
 {
-    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer && Error != vx::WaveResult::Stuck)
-        || FWaitingForServer)
+    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer) || FWaitingForServer)
         return;
     FWaitingForServer = true;
     vx::whenSoundServerAnswers(this, [this] {

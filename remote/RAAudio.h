@@ -30,8 +30,10 @@ public:
     TRAWaveIn(const TRAWaveIn&) = delete;
     TRAWaveIn& operator=(const TRAWaveIn&) = delete;
 
-    uint32_t DeviceID() const { return FDeviceID; }
-    void SetDeviceID(uint32_t Value) { FDeviceID = Value; }
+    const vx::WaveDevice& Device() const { return FChosenDevice; }
+    void SetDevice(const vx::WaveDevice& Value) { FChosenDevice = Value; }
+    // The device the last open found, by the sound server's name for it.
+    vx::WaveDevice OpenedDevice() const { return FDevice.device(); }
     uint32_t BufferSize() const { return FBufferSize; }
     void SetBufferSize(uint32_t Value); // ignored while Active
     TACMBufferCount NumBuffers() const { return FNumBuffers; }
@@ -61,7 +63,7 @@ private:
     void ReleaseBuffer(vx::WaveHeader* Header);
     void ReleaseAll();
 
-    uint32_t FDeviceID = 0;
+    vx::WaveDevice FChosenDevice;
     uint32_t FBufferSize = 320;
     TACMBufferCount FNumBuffers = 4;
     vx::WaveCallback* FWindowHandle = nullptr;
@@ -82,8 +84,9 @@ public:
     TRAWaveOut(const TRAWaveOut&) = delete;
     TRAWaveOut& operator=(const TRAWaveOut&) = delete;
 
-    uint32_t DeviceID() const { return FDeviceID; }
-    void SetDeviceID(uint32_t Value) { FDeviceID = Value; }
+    const vx::WaveDevice& Device() const { return FChosenDevice; }
+    void SetDevice(const vx::WaveDevice& Value) { FChosenDevice = Value; }
+    vx::WaveDevice OpenedDevice() const { return FDevice.device(); }
     uint16_t LimitOverrun() const { return FLimitOverrun; }
     void SetLimitOverrun(uint16_t Value) { FLimitOverrun = Value; }
     // Milliseconds of sound kept waiting before a block that comes on time, the least the
@@ -112,7 +115,7 @@ public:
     void DoWaveOutClose();
 
 private:
-    uint32_t FDeviceID = 0;
+    vx::WaveDevice FChosenDevice;
     uint16_t FLimitOverrun = 0;
     uint16_t FBufferLength = 0;
     vx::WaveCallback* FWindowHandle = nullptr;
@@ -180,6 +183,7 @@ public:
 private:
     bool OnGuiThread() const;
     void WaitForSoundServer(int Error);
+    void KeepDeviceName(const vx::WaveDevice& Opened);
 
     TAudioComponentType FAudioComponent = actNone;
     TRACodec FCodec;

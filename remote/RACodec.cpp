@@ -11,6 +11,7 @@ void TRACodec::SetActive(bool Value)
     FActive = Value;
     if (!FActive) {
         SetDeviceID(FNewDeviceID);
+        SetDeviceName(FNewDeviceName);
         SetCodec(FNewCodec);
         SetBitsPerSample(FNewBitsPerSample);
         SetChannels(FNewChannels);
@@ -45,6 +46,19 @@ void TRACodec::SetDeviceID(uint32_t Value)
     FNewDeviceID = Value;
     if (!FActive)
         FDeviceID = Value;
+}
+
+void TRACodec::SetDeviceName(const QString& Value)
+{
+    FNewDeviceName = Value;
+    if (!FActive)
+        FDeviceName = Value;
+}
+
+void TRACodec::SetDevice(const vx::WaveDevice& Value)
+{
+    SetDeviceID(Value.index);
+    SetDeviceName(Value.name);
 }
 
 void TRACodec::SetBufferCount(uint8_t Value)

@@ -22,6 +22,13 @@ public:
     void SetChannels(uint8_t Value); // below 2 gives 1, else 2
     uint32_t DeviceID() const { return FActive ? FNewDeviceID : FDeviceID; }
     void SetDeviceID(uint32_t Value);
+    // The sound server's name for the device; empty: the device is DeviceID's place in the list
+    // (settings written before names were kept).  Pending and applied as DeviceID is.
+    QString DeviceName() const { return FActive ? FNewDeviceName : FDeviceName; }
+    void SetDeviceName(const QString& Value);
+    // Both, as the devices open it.
+    vx::WaveDevice Device() const { return {DeviceID(), DeviceName()}; }
+    void SetDevice(const vx::WaveDevice& Value);
     // These always read the applied value.
     uint8_t BufferCount() const { return FBufferCount; }
     void SetBufferCount(uint8_t Value); // at least 2
@@ -55,6 +62,7 @@ private:
     uint8_t FBitsPerSample = 8, FNewBitsPerSample = 8;
     uint8_t FChannels = 1, FNewChannels = 1;
     uint32_t FDeviceID = 0, FNewDeviceID = 0;
+    QString FDeviceName, FNewDeviceName;
     uint8_t FBufferCount = 4, FNewBufferCount = 4;
     uint16_t FBufferLength = 10, FNewBufferLength = 10;
     bool FUserChosenCodec = true;

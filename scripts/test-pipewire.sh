@@ -20,14 +20,10 @@ if ! XDG_RUNTIME_DIR=$runtime pactl info 2>/dev/null | grep -q PipeWire; then
 fi
 # Left out here, each for a reason of PipeWire's own, until the test says what holds there too:
 # - stopping the sound server (SIGSTOP) stops only pipewire-pulse, while PipeWire plays on what
-#   it holds, so the sidetone's stalls of the server are another fault there;
-# - the program volume test reads pulseaudio's own listing of a stream's properties;
-# - with the server killed, the restart test's heartbeat count waits on PipeWire's longer start
-#   on the thread that carries the heartbeat.
-skip='SidetoneKeepsTime.*/SoundServer|AudioVolumeTest.ProgramVolumeFollowsItsStreams|SoundServerRestart.*/Killed'
-# - a test of PulseAudio's own drain answers, which brings a pulseaudio of its own: the main
-#   round runs it.
-skip+='|PulseDevices.APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer'
+#   it holds and makes holes in it, so the sidetone's stalls of the server are another fault
+#   there;
+# - the program volume test reads pulseaudio's own listing of a stream's properties.
+skip='SidetoneKeepsTime.*/SoundServer|AudioVolumeTest.ProgramVolumeFollowsItsStreams'
 # More left out by the caller (test.sh), as a ctest pattern.
 if [ -n "${VX_PIPEWIRE_SKIP:-}" ]; then
   skip+="|$VX_PIPEWIRE_SKIP"

@@ -238,8 +238,7 @@ void TSettingsDlg::FormCreate()
 {
     // 1.
     SettingsLoading = true;
-    FInputDevices = SettingsDeviceEntries(vx::waveInDeviceNames());
-    FOutputDevices = SettingsDeviceEntries(vx::waveOutDeviceNames());
+    FDevices = ReadSoundDeviceLists();
     // 2. - 9.
     LoadGeneralPages();
     LoadRemotePages();
@@ -287,8 +286,10 @@ void TSettingsDlg::LoadGeneralPages()
 void TSettingsDlg::LoadRemotePages()
 {
     PageGroup->Loading = true;
-    PageGroup->FInputDevices = FInputDevices;
-    PageGroup->FOutputDevices = FOutputDevices;
+    PageGroup->FInputDevices = FDevices.InputEntries;
+    PageGroup->FOutputDevices = FDevices.OutputEntries;
+    PageGroup->FInputDeviceNames = FDevices.InputNames;
+    PageGroup->FOutputDeviceNames = FDevices.OutputNames;
     PageGroup->LoadRemoteServer();
 }
 

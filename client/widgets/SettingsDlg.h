@@ -88,8 +88,8 @@ public:
     // above point into it.
     TSettingsPages* PageGroup;
 
-    QStringList FInputDevices;
-    QStringList FOutputDevices;
+    // The sound devices as the sound server lists them.
+    TSoundDeviceLists FDevices;
     // Caption of the node shown last; read and written by the main window.
     QString LastSetting;
     bool ChangedApplicationType = false;

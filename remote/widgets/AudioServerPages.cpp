@@ -30,6 +30,23 @@ void LoadAudioServerPages(const TAudioServerPages& pages, TDMAudioServer& server
     pages.Buffers->GroupBox2->setVisible(false);
 }
 
+TSoundDeviceLists ReadSoundDeviceLists()
+{
+    TSoundDeviceLists lists;
+    QStringList inputs, outputs;
+    for (const vx::WaveDeviceInfo& d : vx::waveInDevices()) {
+        inputs << d.description;
+        lists.InputNames << d.name;
+    }
+    for (const vx::WaveDeviceInfo& d : vx::waveOutDevices()) {
+        outputs << d.description;
+        lists.OutputNames << d.name;
+    }
+    lists.InputEntries = SettingsDeviceEntries(inputs);
+    lists.OutputEntries = SettingsDeviceEntries(outputs);
+    return lists;
+}
+
 void ApplyAudioServerPages(const TAudioServerPages& pages, TDMAudioServer& server)
 {
     server.SetActivateServer(pages.Port->ActivateServerCheckBox->isChecked());
@@ -44,10 +61,10 @@ void ApplyAudioServerPages(const TAudioServerPages& pages, TDMAudioServer& serve
     server.SetPTTTimeout(pages.PTT->TimeoutEdit->value());
     TRACodec& in = server.RAAudioIn()->Codec();
     TRACodec& out = server.RAAudioOut()->Codec();
-    if (pages.Devices->InputDevicesComboBox->currentIndex() >= 0)
-        in.SetDeviceID(uint32_t(pages.Devices->InputDevicesComboBox->currentIndex()));
-    if (pages.Devices->OutputDevicesComboBox->currentIndex() >= 0)
-        out.SetDeviceID(uint32_t(pages.Devices->OutputDevicesComboBox->currentIndex()));
+    if (const auto device = SettingsChosenDevice(pages.Devices->InputDevicesComboBox))
+        in.SetDevice({device->first, device->second});
+    if (const auto device = SettingsChosenDevice(pages.Devices->OutputDevicesComboBox))
+        out.SetDevice({device->first, device->second});
     // The captured stream's codec; the played one follows in mono.  A codec the page cannot
     // show (PCM44) stays while the page names none.
     ApplyCodecPage(*pages.Codecs, in, out);

@@ -3,6 +3,8 @@
 // the PTT port, the sound devices, the codec and the buffers, loaded from and applied to the
 // audio server module.  The device lists themselves are each dialog's own.
 
+#include <QStringList>
+
 class TDMAudioServer;
 class TSettingsAudioServerPortFrame;
 class TSettingsPTTFrame;
@@ -17,6 +19,16 @@ struct TAudioServerPages {
     TSettingsAudioServerCodecsFrame* Codecs;
     TSettingsAudioBuffersFrame* Buffers;
 };
+
+// A dialog's sound device lists: the entries to show (SettingsDeviceEntries) and the sound
+// server's names of the devices, input and output.
+struct TSoundDeviceLists {
+    QStringList InputEntries;
+    QStringList InputNames;
+    QStringList OutputEntries;
+    QStringList OutputNames;
+};
+TSoundDeviceLists ReadSoundDeviceLists();
 
 // Everything but the device lists, which the dialog fills from its own device names.
 void LoadAudioServerPages(const TAudioServerPages& pages, TDMAudioServer& server);

@@ -155,8 +155,9 @@ void TServerSettingsDlg::AddNode(QTreeWidgetItem* parent, const QString& caption
 void TServerSettingsDlg::FormCreate()
 {
     SettingsLoading = true;
-    FInputDevices = DeviceEntries(vx::waveInDeviceNames());
-    FOutputDevices = DeviceEntries(vx::waveOutDeviceNames());
+    const TSoundDeviceLists devices = ReadSoundDeviceLists();
+    FInputDevices = devices.InputEntries;
+    FOutputDevices = devices.OutputEntries;
 
     TDMServer* server = FModules.Server();
     TDMRadio* radio = FModules.Radio();
@@ -186,12 +187,12 @@ void TServerSettingsDlg::FormCreate()
 
     // Audio server.
     LoadAudioServerPages(AudioServerPages(), *audio);
-    FrameAudioServerDevices->InputDevicesComboBox->addItems(FInputDevices);
-    const uint32_t inId = audio->RAAudioIn()->Codec().DeviceID();
-    FrameAudioServerDevices->InputDevicesComboBox->setCurrentIndex(int(inId) < FInputDevices.size() ? int(inId) : -1);
-    FrameAudioServerDevices->OutputDevicesComboBox->addItems(FOutputDevices);
-    const uint32_t outId = audio->RAAudioOut()->Codec().DeviceID();
-    FrameAudioServerDevices->OutputDevicesComboBox->setCurrentIndex(int(outId) < FOutputDevices.size() ? int(outId) : -1);
+    const TRACodec& in = audio->RAAudioIn()->Codec();
+    FillSettingsDevices(FrameAudioServerDevices->InputDevicesComboBox, FInputDevices, devices.InputNames, in.DeviceID(),
+                        in.DeviceName());
+    const TRACodec& out = audio->RAAudioOut()->Codec();
+    FillSettingsDevices(FrameAudioServerDevices->OutputDevicesComboBox, FOutputDevices, devices.OutputNames, out.DeviceID(),
+                        out.DeviceName());
 
     // WinKeyer.
     TWinKeyer* keyer = cw->WinKey();

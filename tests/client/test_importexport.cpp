@@ -258,6 +258,24 @@ TEST_F(ImportExportTest, UsersAreWrittenAsFoundAndOthersStay)
     EXPECT_EQ(Stored("Server\\Users", "User7"), "old7");
 }
 
+// The file carries a sound device by its number: the device name kept from before would name
+// another device, so it goes; a section the file leaves out keeps its device.
+TEST_F(ImportExportTest, ADeviceImportedByItsNumberDropsTheNameKeptBefore)
+{
+    {
+        TIniStore store(StoreFile());
+        store.WriteString("Client\\AudioClient\\Output", "DeviceName", "usb_codec.analog-stereo");
+        store.WriteString("Client\\CWSidetone", "DeviceName", "bluez_sink.headset");
+    }
+    const QString path = WriteImportFile("<Vornix><Settings><Client><AudioClient><Output>"
+                                         "<DeviceId DataType=\"Integer\">2</DeviceId></Output></AudioClient>"
+                                         "</Client></Settings></Vornix>");
+    ASSERT_TRUE(Import(path));
+    EXPECT_EQ(Stored("Client\\AudioClient\\Output", "DeviceId"), "2");
+    EXPECT_EQ(Stored("Client\\AudioClient\\Output", "DeviceName"), "");
+    EXPECT_EQ(Stored("Client\\CWSidetone", "DeviceName"), "bluez_sink.headset");
+}
+
 TEST_F(ImportExportTest, WantedListsFollowTheElements)
 {
     WriteFileBytes(WantedDXCC(), WantedDXCCBytes);

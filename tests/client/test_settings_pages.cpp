@@ -96,6 +96,8 @@ protected:
         Pages = new TSettingsPages(*Modules, Host.get());
         Pages->FInputDevices = {QStringLiteral("Mic (0)")};
         Pages->FOutputDevices = {QStringLiteral("Speakers (0)"), QStringLiteral("Headset (1)")};
+        Pages->FInputDeviceNames = {QStringLiteral("alsa_input.mic")};
+        Pages->FOutputDeviceNames = {QStringLiteral("alsa_output.speakers"), QStringLiteral("bluez_sink.headset")};
     }
     void TearDown() override
     {
@@ -272,6 +274,8 @@ TEST_F(SettingsPagesTest, SidetoneEchoFollowsTheUseBox)
     page->VolumeBar->setValue(5);
     Pages->ApplyCW(false);
     EXPECT_EQ(Modules->CW()->CWSidetone()->DeviceID(), 1u);
+    EXPECT_EQ(Modules->CW()->CWSidetone()->DeviceName(), "bluez_sink.headset");
+    EXPECT_EQ(Ini().ReadString("Client\\CWSidetone", "DeviceName", ""), "bluez_sink.headset");
     EXPECT_EQ(Modules->CW()->CWSidetone()->Pitch(), 850);
     EXPECT_EQ(Modules->CW()->CWSidetone()->Volume(), 5);
 }
@@ -585,6 +589,39 @@ TEST_F(SettingsPagesTest, OnlyTheClientCodecPageRaisesChangedCodec)
     EXPECT_TRUE(Pages->ChangedCodec);
 }
 
+// Each device list shows the device kept by its name, wherever the sound server's list puts it
+// now; one that is not there now is shown as nothing chosen and stays chosen, never swapped for
+// the one at its old place.  A device kept by its place alone (older settings) is shown there.
+TEST_F(SettingsPagesTest, DevicesAreShownByNameAndAMissingOneIsKept)
+{
+    struct Case {
+        const char* what;
+        vx::WaveDevice kept;
+        int shown;
+        vx::WaveDevice afterApply;
+    };
+    const Case cases[] = {
+        {"found by name at another place", {0, "bluez_sink.headset"}, 1, {1, "bluez_sink.headset"}},
+        {"gone", {1, "usb_sink.codec"}, -1, {1, "usb_sink.codec"}},
+        {"by place, no name kept", {1, ""}, 1, {1, "bluez_sink.headset"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Modules->AudioClient()->RAAudioOut()->Codec().SetDevice(c.kept);
+        Modules->CW()->CWSidetone()->SetDevice(c.kept);
+        Load();
+        EXPECT_EQ(Pages->FrameAudioClientDevices->OutputDevicesComboBox->currentIndex(), c.shown);
+        EXPECT_EQ(Pages->FrameSidetone->OutputDevicesComboBox->currentIndex(), c.shown);
+        Pages->ApplyRemoteAudio();
+        Pages->ApplyCW(false);
+        const TRACodec& out = Modules->AudioClient()->RAAudioOut()->Codec();
+        EXPECT_EQ(out.DeviceID(), c.afterApply.index);
+        EXPECT_EQ(out.DeviceName(), c.afterApply.name);
+        EXPECT_EQ(Modules->CW()->CWSidetone()->DeviceID(), c.afterApply.index);
+        EXPECT_EQ(Modules->CW()->CWSidetone()->DeviceName(), c.afterApply.name);
+    }
+}
+
 TEST_F(SettingsPagesTest, CodecsApplyToOneDirectionTheOtherStaysMono)
 {
     Modules->AudioServer()->RAAudioIn()->Codec().SetCodec(PCM44);
@@ -605,6 +642,7 @@ TEST_F(SettingsPagesTest, CodecsApplyToOneDirectionTheOtherStaysMono)
     EXPECT_EQ(out.BitsPerSample(), 16);
     EXPECT_EQ(out.Channels(), 2);
     EXPECT_EQ(out.DeviceID(), 1u);
+    EXPECT_EQ(out.DeviceName(), "bluez_sink.headset");
     EXPECT_EQ(in.Codec(), PCM22);
     EXPECT_EQ(in.BitsPerSample(), 16);
     EXPECT_EQ(in.Channels(), 1);

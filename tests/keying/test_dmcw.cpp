@@ -144,7 +144,7 @@ TEST_F(DMCWTest, SettingsRoundTrip)
     cw->SetSidetoneEcho(1);
     cw->CWSidetone()->SetPitch(650);
     cw->CWSidetone()->SetVolume(5);
-    cw->CWSidetone()->SetDeviceID(2);
+    cw->CWSidetone()->SetDevice({2, "alsa_output.usb-headset"});
     k.SetAutoSpace(true);
     k.SetKeyerMode(kmIambicB);
     k.SetSwapPaddles(true);
@@ -168,6 +168,7 @@ TEST_F(DMCWTest, SettingsRoundTrip)
     EXPECT_EQ(back->CWSidetone()->Pitch(), 650);
     EXPECT_EQ(back->CWSidetone()->Volume(), 5);
     EXPECT_EQ(back->CWSidetone()->DeviceID(), 2u);
+    EXPECT_EQ(back->CWSidetone()->DeviceName(), "alsa_output.usb-headset");
     EXPECT_TRUE(b.AutoSpace());
     EXPECT_EQ(b.KeyerMode(), kmIambicB);
     EXPECT_TRUE(b.SwapPaddles());

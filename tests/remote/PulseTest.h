@@ -89,33 +89,53 @@ public:
     explicit PrivateSoundServer(bool withMicrophone = false)
         : FPipeWire(PipeWireWanted())
     {
+        UseDevices({QStringLiteral("vxprivate")}, withMicrophone);
+    }
+
+    // The devices of the next Start, in the order the server makes them (which is the order it
+    // lists them in): for each name a null sink of that name, described by its name (a single
+    // one, as the constructor makes it, as "PrivateSink"), and with microphones its monitor as a
+    // source "<name>_mic" described as "<name>Mic" (or "PrivateMic").  The first is the default.
+    void UseDevices(const QStringList& sinks, bool withMicrophones)
+    {
+        const auto description = [&](int i, const char* what) {
+            return sinks.size() == 1 ? QByteArray("Private") + what
+                                     : sinks[i].toUtf8() + (QByteArray(what) == "Sink" ? QByteArray() : QByteArray(what));
+        };
+        QByteArray lines;
+        for (int i = 0; i < sinks.size(); ++i) {
+            const QByteArray sink = sinks[i].toUtf8();
+            if (FPipeWire)
+                lines += "load-module module-null-sink sink_name=" + sink + " rate=48000 "
+                         "'sink_properties=device.description=" + description(i, "Sink") +
+                         " session.suspend-timeout-seconds=0'\n";
+            else
+                lines += "load-module module-null-sink sink_name=" + sink + " sink_properties=device.description=" +
+                         description(i, "Sink") + "\n";
+            if (withMicrophones) {
+                lines += "load-module module-remap-source master=" + sink + ".monitor source_name=" + sink +
+                         "_mic source_properties=device.description=" + description(i, "Mic") + "\n";
+                // PulseAudio keeps a sink awake with a silent loopback; PipeWire's never suspends.
+                if (!FPipeWire)
+                    lines += "load-module module-null-source source_name=" + sink + "_silence rate=48000\n"
+                             "load-module module-loopback source=" + sink + "_silence sink=" + sink +
+                             " latency_msec=20 source_dont_move=true sink_dont_move=true\n";
+            }
+        }
+        if (!sinks.isEmpty()) {
+            lines += "set-default-sink " + sinks[0].toUtf8() + "\n";
+            if (withMicrophones)
+                lines += "set-default-source " + sinks[0].toUtf8() + "_mic\n";
+        }
         if (FPipeWire) {
             QFile devices(FDir.filePath("devices"));
-            if (devices.open(QIODevice::WriteOnly)) {
-                devices.write("load-module module-null-sink sink_name=vxprivate rate=48000 "
-                              "'sink_properties=device.description=PrivateSink session.suspend-timeout-seconds=0'\n"
-                              "set-default-sink vxprivate\n");
-                if (withMicrophone)
-                    devices.write("load-module module-remap-source master=vxprivate.monitor source_name=vxprivate_mic "
-                                  "source_properties=device.description=PrivateMic\n"
-                                  "set-default-source vxprivate_mic\n");
-            }
+            if (devices.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                devices.write(lines);
             return;
         }
         QFile config(FDir.filePath("server.pa"));
-        if (config.open(QIODevice::WriteOnly)) {
-            config.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + Socket().toUtf8() + "\n"
-                         "load-module module-null-sink sink_name=vxprivate "
-                         "sink_properties=device.description=PrivateSink\n"
-                         "set-default-sink vxprivate\n");
-            if (withMicrophone)
-                config.write("load-module module-remap-source master=vxprivate.monitor source_name=vxprivate_mic "
-                             "source_properties=device.description=PrivateMic\n"
-                             "load-module module-null-source source_name=vxsilence rate=48000\n"
-                             "load-module module-loopback source=vxsilence sink=vxprivate latency_msec=20 "
-                             "source_dont_move=true sink_dont_move=true\n"
-                             "set-default-source vxprivate_mic\n");
-        }
+        if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            config.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + Socket().toUtf8() + "\n" + lines);
     }
     ~PrivateSoundServer()
     {
@@ -136,7 +156,7 @@ public:
     }
 
     QString Socket() const { return FPipeWire ? FDir.filePath("runtime/pulse/native") : FDir.filePath("native"); }
-    // The process Qt talks to (PipeWire's PulseAudio service there).
+    // The process the sound server's clients talk to (PipeWire's PulseAudio service there).
     qint64 Pid() const { return FPipeWire ? (FPids.size() == 3 ? FPids[2] : 0) : FDaemon.processId(); }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
     QString Log() const
@@ -343,8 +363,9 @@ inline std::vector<double> sine(double freq, double rate, int count, double ampl
 
 } // namespace vxtest
 
-// Qt connects to a sound server once a process: a test that points Qt at a sound server of its
-// own must be the first in its process to use sound.  True only the first time it is asked.
+// The audio layer connects to a sound server once a process and keeps that connection while the
+// server lasts: a test that points the process at a sound server of its own must be the first in
+// its process to use sound.  True only the first time it is asked.
 inline bool FirstToUseSound()
 {
     static bool ranBefore = false;
@@ -360,7 +381,8 @@ inline bool FirstToUseSound()
     } while (0)
 
 // A sound server of the test's own with a sink and a microphone (its monitor), the process
-// pointed at it: the fixture for tests that stop, end or restart the sound server.
+// pointed at it: the fixture for tests that stop, end or restart the sound server.  A fixture may
+// name more sinks (each with its microphone) before SetUp: sink and mic are then the first's.
 template <typename Base = ::testing::Test>
 class OwnSoundServer : public Base {
 protected:
@@ -368,17 +390,20 @@ protected:
     {
         VX_REQUIRE_PULSEAUDIO();
         if (!FirstToUseSound())
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process";
+            GTEST_SKIP() << "the sound server connection was made by an earlier test of this process";
+        sound.UseDevices(sinks, true);
         ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
         pointAt.emplace(sound.Address());
         vx::MemoryAudio::use(false);
-        sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
-        mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+        const bool one = sinks.size() == 1;
+        sink = int(vx::waveOutDeviceNames().indexOf(one ? QStringLiteral("PrivateSink") : sinks[0]));
+        mic = int(vx::waveInDeviceNames().indexOf(one ? QStringLiteral("PrivateMic") : sinks[0] + QStringLiteral("Mic")));
         if (sink < 0 || mic < 0)
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+            GTEST_SKIP() << "the sound server connection was made by an earlier test of this process: "
                             "run this test on its own";
     }
 
+    QStringList sinks{QStringLiteral("vxprivate")};
     vxtest::PrivateSoundServer sound{true};
     std::optional<vxtest::ScopedPulseServer> pointAt;
     int sink = -1;

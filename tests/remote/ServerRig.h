@@ -35,11 +35,11 @@ struct TServerRig {
     }
 
     // Captures from device mic and plays the clients' audio into device sink; the audio port.
-    quint16 OpenAudio(int mic, int sink)
+    quint16 OpenAudio(const vx::WaveDevice& mic, const vx::WaveDevice& sink)
     {
-        audio.RAAudioIn()->Codec().SetDeviceID(uint32_t(mic));
+        audio.RAAudioIn()->Codec().SetDevice(mic);
         audio.RAAudioIn()->Codec().SetBufferLength(20);
-        audio.RAAudioOut()->Codec().SetDeviceID(uint32_t(sink));
+        audio.RAAudioOut()->Codec().SetDevice(sink);
         audio.RAAudioOut()->Codec().SetBufferLength(500);
         router.SetServerAudio(audio.RAAudioIn(), audio.RAAudioOut());
         router.SetApplicationType(isRemoteServer);

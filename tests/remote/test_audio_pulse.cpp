@@ -8,7 +8,6 @@
 #include "tests/support/Wait.h"
 
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QThread>
 #include <atomic>
 #include <csignal>
@@ -305,10 +304,43 @@ TEST(PulseDevices, MissingDeviceIsReported)
     EXPECT_EQ(errors, QStringList{"Cannot open Audio Output Device!\n\rThe specified resource does not exist."});
 }
 
-// Qt asks the sound server to drain a playback stream each time it runs dry and hands the
-// answer to the sink object, even when it arrives after the stream was closed; playbacks that
-// run dry over and over and are closed at any moment must leave no sink behind to be freed
-// before that answer.
+// A device chosen by its place alone (settings from before device names were kept) is from its
+// first open on the one found there, by the sound server's name for it; a name kept is opened
+// wherever the list puts it, and one the server does not have is no device.
+TEST(PulseDevices, ADeviceIsKeptByTheSoundServersNameForIt)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    ASSERT_GE(sink, 0);
+    TCallbackForm router;
+    TRAAudio out;
+    out.SetAudioComponent(actWaveOut);
+    out.Prepare();
+    out.Codec().SetDeviceID(uint32_t(sink));
+    router.SetClientAudio(nullptr, &out);
+    router.SetApplicationType(isRemoteClient);
+    QStringList errors;
+    out.OnException = [&](const QString& m) { errors << m; };
+    out.Open();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
+    out.Close();
+    EXPECT_EQ(out.Codec().DeviceName(), "null");
+
+    // The name wins over a place that now holds another device, or none.
+    out.Codec().SetDevice({999, QStringLiteral("null")});
+    out.Open();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
+    out.Close();
+    out.Codec().SetDevice({uint32_t(sink), QStringLiteral("vx_no_such_sink")});
+    out.Open();
+    EXPECT_FALSE(out.Active());
+    EXPECT_EQ(errors, QStringList{"Cannot open Audio Output Device!\n\rThe specified resource does not exist."});
+}
+
+// Playbacks that run dry over and over and are closed at any moment, while the sound server
+// asks for more and answers for them: nothing of a closed device is touched after its close
+// (under AddressSanitizer too), and none of their streams is left behind.
 TEST(PulseDevices, PlaybacksClosedWhileRunningDryLeaveNothingBehind)
 {
     VX_REQUIRE_PULSE();
@@ -344,166 +376,7 @@ TEST(PulseDevices, PlaybacksClosedWhileRunningDryLeaveNothingBehind)
             out->close();
     }
     vxtest::spin(200);
+    EXPECT_EQ(vx::liveAudioObjects().sinks, 0);
+    EXPECT_EQ(vx::liveAudioObjects().workers, 0);
 }
 
-namespace {
-
-// Qt's debug output tells when Qt asks the sound server to drain a playback stream that ran dry
-// (just before it asks), and when an answer comes, with the sink object it goes to.  At the
-// first request the server is stopped (SIGSTOP), so that its answer comes only once it goes on.
-class DrainStopsTheServer {
-public:
-    explicit DrainStopsTheServer(pid_t server)
-    {
-        Server = server;
-        Stopped = false;
-        AnswersToASink = 0;
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.pulseaudio.output.debug=true"));
-        Previous = qInstallMessageHandler(&Handle);
-    }
-    ~DrainStopsTheServer()
-    {
-        qInstallMessageHandler(Previous);
-        QLoggingCategory::setFilterRules(QString());
-        ::kill(Server, SIGCONT);
-    }
-    static bool stopped() { return Stopped; }
-    // Drains answered as done to a sink object (Qt's own drain at a stop names none).
-    static int answersToASink() { return AnswersToASink; }
-
-private:
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (context.category && std::strcmp(context.category, "qt.multimedia.pulseaudio.output") == 0) {
-            if (text.startsWith(QLatin1String("Draining stream")) && !Stopped.exchange(true))
-                ::kill(Server, SIGSTOP);
-            if (text.startsWith(QLatin1String("Stream drained: true")) && !text.endsWith(QLatin1String(" 0x0")))
-                ++AnswersToASink;
-            return;
-        }
-        Previous(type, context, text);
-    }
-
-    static inline pid_t Server = 0;
-    static inline std::atomic<bool> Stopped{false};
-    static inline std::atomic<int> AnswersToASink{0};
-    static inline QtMessageHandler Previous = nullptr;
-};
-
-} // namespace
-
-// The sound server may answer about a playback long after it was closed (a busy machine).  Qt
-// asks it to drain a stream each time the stream runs dry, and that answer goes to the stream's
-// sink; the audio layer sends no such drain (a stream that ran short has not ended), so no answer
-// can find a sink that is gone.  Here the server stops for three seconds right as Qt asks, the
-// playback is closed meanwhile, and once the server goes on no answer comes to a sink.  Qt's
-// library is not instrumented, so a sink freed before an answer shows under AddressSanitizer
-// only with freed memory filled (ASAN_OPTIONS max_free_fill_size and free_fill_byte): as a crash
-// of Qt's sound server thread.
-TEST(PulseDevices, APlaybackClosedWhileTheSoundServerIsHeldUpOutlivesItsAnswer)
-{
-    VX_REQUIRE_PULSEAUDIO();
-    if (!FirstToUseSound())
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier run in this process";
-    vxtest::PrivateSoundServer server;
-    // Without shared memory the server reads its requests one at a time, answering the drain
-    // before it gets to the stream's removal.
-    ASSERT_TRUE(server.Start({QStringLiteral("--disable-shm=yes")})) << server.Log().toStdString();
-    vxtest::ScopedPulseServer pointAt(server.Address());
-    vx::MemoryAudio::use(false);
-    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("PrivateSink"));
-    if (sink < 0)
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
-                        "run this test on its own";
-
-    DrainStopsTheServer stopper(pid_t(server.Pid()));
-    struct Ignore : vx::WaveCallback {
-        void waveMessage(vx::WaveMessage, vx::WaveHeader*) override {}
-    } callback;
-    const vx::WaveFormatEx f = TRACodec().ACMWaveFormat().wfx; // PCM8, 8-bit mono
-    vx::WaveHeader block;
-    // 20 ms: within what the server asks for first, so it goes at once and the stream runs dry
-    // only after it; enough for the server to start playing.
-    block.data.assign(160, char(128));
-    block.bufferLength = 160;
-    auto out = std::make_unique<vx::WaveOut>();
-    ASSERT_EQ(out->open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
-    out->write(&block);
-    // The stream runs dry after the block; Qt asks for the drain and the server stops.
-    if (!vxtest::waitUntil([] { return DrainStopsTheServer::stopped(); }, 5000))
-        GTEST_SKIP() << "Qt did not say that it asked the sound server to drain the stream (it did not run dry, "
-                        "being kept fed, or a Qt other than 6.4)";
-    const int answeredBefore = DrainStopsTheServer::answersToASink();
-    out->close();
-    out.reset();
-    vxtest::spin(3000);
-    ASSERT_EQ(::kill(pid_t(server.Pid()), SIGCONT), 0);
-
-    // A playback opened now is ready once the server has caught up with all it was asked before.
-    vx::WaveOut after;
-    ASSERT_EQ(after.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
-    vxtest::spin(500);
-    EXPECT_EQ(DrainStopsTheServer::answersToASink(), answeredBefore)
-        << "a drain was sent for a stream that merely ran short, and its answer came after the close";
-}
-
-// A device set-up the sound server holds up past its caller's wait: the call fails at once
-// (NotAnswering), the caller's device may go at once, and the set-up, when it ends, gives back
-// what it made; until then further calls fail without waiting, and afterwards devices open as
-// before.  Under AddressSanitizer (see CONTRIBUTING) a set-up that touched its caller's freed
-// device shows here.
-TEST(PulseDevices, ASetUpLeftRunningPastItsCallerGivesBackWhatItMade)
-{
-    VX_REQUIRE_PULSE();
-    vx::MemoryAudio::use(false);
-    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
-    const int mic = indexOf(vx::waveInDeviceNames(), QStringLiteral("NullMic"));
-    ASSERT_GE(sink, 0);
-    ASSERT_GE(mic, 0);
-    struct Ignore : vx::WaveCallback {
-        void waveMessage(vx::WaveMessage, vx::WaveHeader*) override {}
-    } callback;
-    const vx::WaveFormatEx f = TRACodec().ACMWaveFormat().wfx; // PCM8, 8-bit mono
-    const auto settled = [&] {
-        // One open and close, so that stopped sinks the server has answered for are gone.
-        vx::WaveOut out;
-        EXPECT_EQ(out.open(uint32_t(sink), f, &callback), vx::WaveResult::Ok);
-        out.close();
-        vxtest::spin(200);
-        return vx::liveAudioObjects();
-    };
-    const vx::LiveAudioObjects before = settled();
-
-    struct Case {
-        const char* what;
-        std::function<int()> open;
-    };
-    const Case cases[] = {
-        {"playback", [&] {
-             auto out = std::make_unique<vx::WaveOut>();
-             return out->open(uint32_t(sink), f, &callback);
-         }},
-        {"capture", [&] {
-             auto in = std::make_unique<vx::WaveIn>();
-             return in->open(uint32_t(mic), f, &callback);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        vx::holdAudioSetUps(2000);
-        EXPECT_EQ(c.open(), vx::WaveResult::NotAnswering);
-        vx::holdAudioSetUps(0);
-        // The device is gone; its set-up still runs, holding what it made.
-        EXPECT_EQ(vx::liveAudioObjects().workers, before.workers + 1);
-        vx::WaveOut meanwhile;
-        EXPECT_EQ(meanwhile.open(uint32_t(sink), f, &callback), vx::WaveResult::NotAnswering);
-        bool answers = false;
-        QObject waiter;
-        vx::whenSoundServerAnswers(&waiter, [&] { answers = true; });
-        ASSERT_TRUE(vxtest::waitUntil([&] { return answers; }, 5000));
-        const vx::LiveAudioObjects after = settled();
-        EXPECT_EQ(after.sinks, before.sinks);
-        EXPECT_EQ(after.sources, before.sources);
-        EXPECT_EQ(after.workers, before.workers);
-    }
-}

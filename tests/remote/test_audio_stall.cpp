@@ -1,8 +1,9 @@
 // A sound server of the test's own that stalls (SIGSTOP) or goes away: the audio server's
-// logins, codec requests and playback never hold the GUI thread while it does not answer, so
-// the remote control link keeps answering; its audio comes back by itself once the server
-// answers again, also when a new server took the place of one that went away; and the opens
-// that failed meanwhile leave nothing behind.
+// logins, codec requests and playback never hold the GUI thread while it does not answer (an
+// open returns within its bound, about a second), so the remote control link keeps answering;
+// its audio comes back by itself once the server answers again, also when a new server took the
+// place of one that went away, and of one that stalled during an open and was then ended; and
+// the opens that failed meanwhile leave nothing behind.
 #include "PulseTest.h"
 #include "core/DMApplication.h"
 #include "core/DMRadio.h"
@@ -16,6 +17,7 @@
 #include "tests/remote/LinkDoubles.h"
 #include "tests/remote/ServerRig.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -85,10 +87,19 @@ struct Ignore : vx::WaveCallback {
 
 } // namespace
 
-using SoundServerStall = OwnSoundServer<>;
+struct StallCase {
+    const char* name;
+    bool replaced; // ended while it stalls (SIGKILL) and a new one started in its place
+};
+void PrintTo(const StallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+using SoundServerStall = OwnSoundServer<::testing::TestWithParam<StallCase>>;
 using SoundServerGone = OwnSoundServer<>;
 
-TEST_F(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
+TEST_P(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
 {
 
     // The remote control server, with a client logged in whose heartbeat shows whether the
@@ -135,6 +146,16 @@ TEST_F(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
         vxtest::StoppedFor stall(sound.Pid(), 5000);
         ASSERT_TRUE(stall.Stopped());
 
+        // An open the stopped server does not answer returns within its bound.
+        {
+            Ignore callback;
+            QElapsedTimer took;
+            took.start();
+            vx::WaveOut out;
+            EXPECT_EQ(out.open(uint32_t(sink), Pcm8000(8), &callback), vx::WaveResult::NotAnswering);
+            EXPECT_LT(took.elapsed(), 1500);
+        }
+
         // A first audio login: the reply comes, without capture.
         peer.Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
         ASSERT_TRUE(peer.WaitControl("REMAUD||C:PCM8||M:1||B:8||", 8000));
@@ -162,6 +183,14 @@ TEST_F(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
         EXPECT_TRUE(failures.contains("Cannot open Audio Output Device!\n\rThe sound server does not answer."))
             << failures.join(" | ").toStdString();
 
+        if (GetParam().replaced) {
+            // Ended without ever answering (SIGKILL reaches a stopped process), and a new one
+            // started in its place while the heartbeat goes on.
+            const auto meanwhile = [&] { vxtest::spin(1); };
+            sound.End(SIGKILL, meanwhile);
+            ASSERT_TRUE(sound.Start({}, meanwhile)) << sound.Log().toStdString();
+            EXPECT_TRUE(heartbeatAnswered());
+        }
         // And so on, for as long as the sound server stays stopped.
         while (stall.Stopped()) {
             EXPECT_TRUE(heartbeatAnswered());
@@ -182,6 +211,10 @@ TEST_F(SoundServerStall, TheServerKeepsAnsweringItsClientsAndItsAudioComesBack)
     EXPECT_TRUE(heartbeatAnswered());
     audio.Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundServerStall,
+                         ::testing::Values(StallCase{"GoesOn", false}, StallCase{"EndedAndReplaced", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
 {
@@ -209,8 +242,8 @@ TEST_F(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
     EXPECT_EQ(after.sources, before.sources);
     EXPECT_EQ(after.workers, before.workers);
 
-    // A new sound server in its place, well after the few seconds Qt waits before it tries
-    // once to connect again: the next open works, and what it plays is heard.
+    // A new sound server in its place, seconds later: the next open works, and what it plays is
+    // heard.
     vxtest::spin(4000);
     bool answers = false;
     QObject waiter;

@@ -264,6 +264,7 @@ TEST_F(DMAudioServerTest, SettingsAreReadWithTheirDefaultsAndWrittenBack)
     ini.WriteInteger("Server\\AudioServer\\Input", "BufferLength", 40);
     ini.WriteBool("Server\\AudioServer\\Input", "UserChosenCodec", false);
     ini.WriteInteger("Server\\AudioServer\\Output", "DeviceId", 2);
+    ini.WriteString("Server\\AudioServer\\Output", "DeviceName", "usb_codec.analog-stereo");
     ini.WriteInteger("Client\\AudioClient\\Output", "LimitOverrun", 5);
     module->SetPinTypeDTR(pinAlwaysOn);
     module->IniRead();
@@ -285,6 +286,8 @@ TEST_F(DMAudioServerTest, SettingsAreReadWithTheirDefaultsAndWrittenBack)
     // Playback takes the capture's format, mono.
     const TRACodec& out = module->RAAudioOut()->Codec();
     EXPECT_EQ(out.DeviceID(), 2u);
+    EXPECT_EQ(out.DeviceName(), "usb_codec.analog-stereo");
+    EXPECT_EQ(in.DeviceName(), ""); // settings from before names were kept
     EXPECT_EQ(out.Codec(), PCM22);
     EXPECT_EQ(out.BitsPerSample(), 16);
     EXPECT_EQ(out.Channels(), 1);
@@ -292,6 +295,8 @@ TEST_F(DMAudioServerTest, SettingsAreReadWithTheirDefaultsAndWrittenBack)
 
     module->IniWrite();
     EXPECT_EQ(ini.ReadString("Server\\AudioServer\\Output", "Codec", ""), "PCM22");
+    EXPECT_EQ(ini.ReadInteger("Server\\AudioServer\\Output", "DeviceId", 0), 2);
+    EXPECT_EQ(ini.ReadString("Server\\AudioServer\\Output", "DeviceName", ""), "usb_codec.analog-stereo");
     EXPECT_EQ(ini.ReadInteger("Server\\AudioServer\\Output", "Channels", 0), 1);
     EXPECT_EQ(ini.ReadInteger("Server\\PTT", "DTRPin", 0), int(pinAlwaysOn));
 

@@ -8,8 +8,8 @@
 // server once the sound server answers.
 //
 // Each case brings its own sound server and needs no shared one, so these run under
-// AddressSanitizer too, each in a process of its own (Qt connects to a sound server once a
-// process): a device of Qt's used after its stream failed shows there.
+// AddressSanitizer too, each in a process of its own (the audio layer connects to a sound
+// server once a process): a stream used after it failed shows there.
 #include "PulseTest.h"
 #include "core/DMApplication.h"
 #include "remote/CallbackForm.h"
@@ -122,6 +122,17 @@ protected:
             rig->audio.Close();
     }
 
+    // The remote control link logged in, its heartbeat going.
+    void LinkLoggedIn(LinePeer& link)
+    {
+        ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
+        link.Send("MG:Callsign W1AW");
+        ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
+        link.Send("MG:Password secret");
+        ASSERT_TRUE(link.WaitFor("MG:Login OK"));
+        heartbeat.emplace(link);
+    }
+
     // An audio client logged in in 8-bit mono PCM at 8000 samples/s.
     std::unique_ptr<vxtest::AudioPeer> Login()
     {
@@ -162,15 +173,15 @@ protected:
     }
 
     // Both ways at the sound server's devices: the client's tone on the sink's monitor, and the
-    // sink's tone at the client.  The players and the recorder are started anew each time, as
-    // they end with their sound server.
-    void ExpectSoundBothWays(vxtest::AudioPeer& peer, const char* when)
+    // sink's tone at the client (its microphone is the sink's monitor).  The players and the
+    // recorder are started anew each time, as they end with their sound server.
+    void ExpectSoundBothWays(vxtest::AudioPeer& peer, const char* when, const QString& sinkName = QStringLiteral("vxprivate"))
     {
         SCOPED_TRACE(when);
         vxtest::TonePlayer player(SinkTone);
-        ASSERT_TRUE(player.Start(QStringLiteral("vxprivate")));
+        ASSERT_TRUE(player.Start(sinkName));
         vxtest::MonitorRecorder monitor;
-        ASSERT_TRUE(monitor.Start(QStringLiteral("vxprivate.monitor")));
+        ASSERT_TRUE(monitor.Start(sinkName + QStringLiteral(".monitor")));
         const qsizetype atClientBefore = peer.AudioBytes().size();
         double played = 0, captured = 0;
         const bool both = Run(30000, &peer, [&] {
@@ -195,12 +206,7 @@ TEST_P(SoundServerRestart, TheServerLivesAndItsAudioFlowsBothWaysAgain)
 {
     const RestartCase c = GetParam();
     LinePeer link;
-    ASSERT_TRUE(link.Connect(quint16(rig->control.Port())));
-    link.Send("MG:Callsign W1AW");
-    ASSERT_TRUE(link.WaitFor("MG:Your Password:"));
-    link.Send("MG:Password secret");
-    ASSERT_TRUE(link.WaitFor("MG:Login OK"));
-    heartbeat.emplace(link);
+    ASSERT_NO_FATAL_FAILURE(LinkLoggedIn(link));
 
     QList<int> states;
     QObject watcher;
@@ -382,4 +388,92 @@ TEST_F(SoundServerStall, ATransmissionKeyedMeanwhileSendsTheMicrophoneOnceItAnsw
     }, 10000)) << "the microphone's tone at the server: " << heard;
     EXPECT_TRUE(client.RAClient()->Transmit());
     client.Close();
+}
+
+// The radio's devices are the second sink and microphone of two, chosen by name.  The sound
+// server is ended and started again with the two the other way round: the streams come back by
+// themselves on the radio's devices, and so do a capture and a playback opened anew (a codec
+// request), wherever the list puts them now; the other sink hears nothing of the client.  Then
+// it starts without the radio's devices: opening them anew is reported as a device that does not
+// exist, and nothing is played into the other sink in their place.
+class SoundServerDeviceOrder : public SoundServerRestart {
+protected:
+    SoundServerDeviceOrder() { sinks = {QStringLiteral("vxother"), QStringLiteral("vxradio")}; }
+
+    // The client's tone at a sink's monitor over a second of its sound.
+    double ClientToneAt(vxtest::AudioPeer& peer, const QString& sinkName)
+    {
+        vxtest::MonitorRecorder monitor;
+        if (!monitor.Start(sinkName + QStringLiteral(".monitor")))
+            return -1;
+        Run(1500, &peer);
+        monitor.Stop();
+        return vxtest::ToneAmplitude(vxtest::SamplesOfPCM16(monitor.captured), ClientTone, 8000);
+    }
+
+    void Restart(const QStringList& devices)
+    {
+        const auto meanwhile = [&] { Run(0, nullptr); };
+        sound.End(SIGTERM, meanwhile);
+        sound.UseDevices(devices, true);
+        ASSERT_TRUE(sound.Start({}, meanwhile)) << sound.Log().toStdString();
+        // Once the audio layer is connected to the new one, its lists are the new server's.
+        bool answers = false;
+        QObject waiter;
+        vx::whenSoundServerAnswers(&waiter, [&] { answers = true; });
+        ASSERT_TRUE(Run(10000, nullptr, [&] { return answers; }));
+    }
+
+    // A codec request: the server closes capture and playback and opens them again.
+    bool Reopen(vxtest::AudioPeer& peer)
+    {
+        const auto replies = peer.Controls().count("REMAUD||C:PCM8||M:1||B:8||");
+        peer.Command("REMAUD||C:PCM8||M:1||B:8||");
+        return Run(8000, &peer, [&] { return peer.Controls().count("REMAUD||C:PCM8||M:1||B:8||") > replies; });
+    }
+};
+
+TEST_F(SoundServerDeviceOrder, TheChosenDevicesAreKeptByNameAndOneThatIsGoneIsReported)
+{
+    LinePeer link;
+    ASSERT_NO_FATAL_FAILURE(LinkLoggedIn(link));
+    QStringList failures;
+    rig->audio.RAServer()->OnException = [&](const QString& m) { failures << m; };
+    rig->audio.RAAudioOut()->OnException = [&](const QString& m) { failures << m; };
+    const auto placeOf = [](const std::vector<vx::WaveDeviceInfo>& list, const QString& name) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].name == name)
+                return int(i);
+        return -1;
+    };
+    const int radioSink = placeOf(vx::waveOutDevices(), "vxradio");
+    const int radioMic = placeOf(vx::waveInDevices(), "vxradio_mic");
+    ASSERT_GT(radioSink, placeOf(vx::waveOutDevices(), "vxother"));
+    audioPort = rig->OpenAudio({uint32_t(radioMic), QStringLiteral("vxradio_mic")}, {uint32_t(radioSink), QStringLiteral("vxradio")});
+    ASSERT_NE(audioPort, 0);
+    sendClock.start();
+    std::unique_ptr<vxtest::AudioPeer> peer = Login();
+    ASSERT_TRUE(peer);
+    ExpectSoundBothWays(*peer, "before the restart", QStringLiteral("vxradio"));
+
+    Restart({QStringLiteral("vxradio"), QStringLiteral("vxother")});
+    ASSERT_LT(placeOf(vx::waveOutDevices(), "vxradio"), placeOf(vx::waveOutDevices(), "vxother")) << "the order did not change";
+    ASSERT_LT(placeOf(vx::waveInDevices(), "vxradio_mic"), placeOf(vx::waveInDevices(), "vxother_mic"));
+    sentMs = sendClock.elapsed();
+    ExpectSoundBothWays(*peer, "after a restart that put the devices the other way round", QStringLiteral("vxradio"));
+    ASSERT_TRUE(Reopen(*peer));
+    ExpectSoundBothWays(*peer, "opened anew", QStringLiteral("vxradio"));
+    EXPECT_LT(ClientToneAt(*peer, QStringLiteral("vxother")), Heard) << "the client's tone went to the other sink";
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(" | ").toStdString();
+
+    Restart({QStringLiteral("vxother")});
+    sentMs = sendClock.elapsed();
+    ASSERT_TRUE(Reopen(*peer));
+    EXPECT_LT(ClientToneAt(*peer, QStringLiteral("vxother")), Heard) << "the client's tone went to the other sink";
+    EXPECT_TRUE(failures.contains("Cannot open Audio Input Device!\n\rThe specified resource does not exist."))
+        << failures.join(" | ").toStdString();
+    EXPECT_TRUE(failures.contains("Cannot open Audio Output Device!\n\rThe specified resource does not exist."))
+        << failures.join(" | ").toStdString();
+    EXPECT_FALSE(rig->audio.RAServer()->AudioActive());
+    EXPECT_LT(heartbeat->LongestMs(), 5000) << "the remote control link waited";
 }

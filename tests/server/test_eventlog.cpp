@@ -158,15 +158,14 @@ TEST_F(ServerWindowTest, AudioThatCannotBeOpenedIsLoggedWithItsReason)
                                    "Cannot open Audio Output Device! No sound server is running."}));
 }
 
-// The sound server going away, hanging or being lost to Qt's wait, and its coming back, are
-// logged as they happen, each with the reason device opens give from then on.
+// The sound server going away or hanging, and its coming back, are logged as they happen, each
+// with the reason device opens give from then on.
 TEST_F(ServerWindowTest, TheSoundServerGoingAwayAndComingBackIsLogged)
 {
     ConfigureLoggingServer(FreePort());
     vx::MemoryAudio::use(true);
     Start();
-    for (int state : {vx::WaveResult::NoServer, vx::WaveResult::Ok, vx::WaveResult::NotAnswering, vx::WaveResult::Ok,
-                      vx::WaveResult::Stuck}) {
+    for (int state : {vx::WaveResult::NoServer, vx::WaveResult::Ok, vx::WaveResult::NotAnswering, vx::WaveResult::Ok}) {
         vx::MemoryAudio::setSoundServerState(state);
         vxtest::spin(20);
     }
@@ -178,9 +177,7 @@ TEST_F(ServerWindowTest, TheSoundServerGoingAwayAndComingBackIsLogged)
         if (line.mid(17, 16).trimmed() == "Sound Server")
             sound << line.mid(34).trimmed();
     EXPECT_EQ(sound, (QStringList{"No sound server is running.", "The sound server answers again.",
-                                   "The sound server does not answer.", "The sound server answers again.",
-                                   "The sound server went away during an open; sound returns once the program is "
-                                   "started again."}));
+                                   "The sound server does not answer.", "The sound server answers again."}));
 }
 
 TEST_F(ServerWindowTest, TheLogSwitchedOffStopsTheConnectionEvents)

@@ -40,13 +40,6 @@
 
 namespace {
 
-void FillDevices(QComboBox* box, const QStringList& entries, uint32_t id)
-{
-    box->clear();
-    box->addItems(entries);
-    box->setCurrentIndex(int(id) < entries.size() ? int(id) : -1);
-}
-
 std::optional<int> PortValue(const QLineEdit* edit)
 {
     bool ok = false;
@@ -194,12 +187,22 @@ void TSettingsPages::LoadRemoteServer()
     FrameClient->LoadBases(bases);
 }
 
+void TSettingsPages::FillInputDevices(QComboBox* box, const vx::WaveDevice& device) const
+{
+    FillSettingsDevices(box, FInputDevices, FInputDeviceNames, device.index, device.name);
+}
+
+void TSettingsPages::FillOutputDevices(QComboBox* box, const vx::WaveDevice& device) const
+{
+    FillSettingsDevices(box, FOutputDevices, FOutputDeviceNames, device.index, device.name);
+}
+
 void TSettingsPages::LoadRemoteAudio()
 {
     TDMAudioServer* server = FModules.AudioServer();
     LoadAudioServerPages(AudioServerPages(), *server);
-    FillDevices(FrameAudioServerDevices->InputDevicesComboBox, FInputDevices, server->RAAudioIn()->Codec().DeviceID());
-    FillDevices(FrameAudioServerDevices->OutputDevicesComboBox, FOutputDevices, server->RAAudioOut()->Codec().DeviceID());
+    FillInputDevices(FrameAudioServerDevices->InputDevicesComboBox, server->RAAudioIn()->Codec().Device());
+    FillOutputDevices(FrameAudioServerDevices->OutputDevicesComboBox, server->RAAudioOut()->Codec().Device());
 
     TDMAudioClient* client = FModules.AudioClient();
     FrameAudioClientGeneral->AutoConnectCheckBox->setChecked(client->AutoConnect());
@@ -208,8 +211,8 @@ void TSettingsPages::LoadRemoteAudio()
     FrameAudioClientGeneral->TransmitOnVOXCheckBox->setChecked(client->TransmitOnVOX());
     const TRACodec& clientOut = client->RAAudioOut()->Codec();
     const TRACodec& clientIn = client->RAAudioIn()->Codec();
-    FillDevices(FrameAudioClientDevices->OutputDevicesComboBox, FOutputDevices, clientOut.DeviceID());
-    FillDevices(FrameAudioClientDevices->InputDevicesComboBox, FInputDevices, clientIn.DeviceID());
+    FillOutputDevices(FrameAudioClientDevices->OutputDevicesComboBox, clientOut.Device());
+    FillInputDevices(FrameAudioClientDevices->InputDevicesComboBox, clientIn.Device());
     LoadCodecPage(*FrameAudioClientCodecs, clientOut);
     FrameAudioClientBuffers->BufferLengthEdit->setValue(clientIn.BufferLength());
     FrameAudioClientBuffers->OverrunEdit->setValue(client->RAAudioOut()->LimitOverrun());
@@ -240,7 +243,7 @@ void TSettingsPages::LoadCW()
     FrameCWMessages2->CWEdit11->setText(messages->GetMessage(mtCW, 11));
 
     TCWSidetone* sidetone = cw->CWSidetone();
-    FillDevices(FrameSidetone->OutputDevicesComboBox, FOutputDevices, sidetone->DeviceID());
+    FillOutputDevices(FrameSidetone->OutputDevicesComboBox, sidetone->Device());
     FrameSidetone->UseSidetoneCheckBox->setChecked(cw->UseSidetone());
     FrameSidetone->EchoRadioGroup->SetItemIndex(cw->SidetoneEcho() >= 0 && cw->SidetoneEcho() <= 1 ? cw->SidetoneEcho()
                                                                                                    : -1);
@@ -378,10 +381,10 @@ void TSettingsPages::ApplyRemoteAudio()
     // 7. Client devices.
     TRACodec& clientOut = client->RAAudioOut()->Codec();
     TRACodec& clientIn = client->RAAudioIn()->Codec();
-    if (FrameAudioClientDevices->OutputDevicesComboBox->currentIndex() >= 0)
-        clientOut.SetDeviceID(uint32_t(FrameAudioClientDevices->OutputDevicesComboBox->currentIndex()));
-    if (FrameAudioClientDevices->InputDevicesComboBox->currentIndex() >= 0)
-        clientIn.SetDeviceID(uint32_t(FrameAudioClientDevices->InputDevicesComboBox->currentIndex()));
+    if (const auto device = SettingsChosenDevice(FrameAudioClientDevices->OutputDevicesComboBox))
+        clientOut.SetDevice({device->first, device->second});
+    if (const auto device = SettingsChosenDevice(FrameAudioClientDevices->InputDevicesComboBox))
+        clientIn.SetDevice({device->first, device->second});
     // 8. Client codec: the received stream; the sent one follows in mono.
     ApplyCodecPage(*FrameAudioClientCodecs, clientOut, clientIn);
     // 9. Client buffers.
@@ -423,8 +426,8 @@ void TSettingsPages::ApplyCW(bool changedApplicationType)
     cw->SetUseSidetone(FrameSidetone->UseSidetoneCheckBox->isChecked());
     cw->SetSidetoneEcho(FrameSidetone->EchoRadioGroup->ItemIndex());
     TCWSidetone* sidetone = cw->CWSidetone();
-    if (FrameSidetone->OutputDevicesComboBox->currentIndex() >= 0)
-        sidetone->SetDeviceID(uint32_t(FrameSidetone->OutputDevicesComboBox->currentIndex()));
+    if (const auto device = SettingsChosenDevice(FrameSidetone->OutputDevicesComboBox))
+        sidetone->SetDevice({device->first, device->second});
     sidetone->SetPitch(FrameSidetone->PitchEdit->value());
     sidetone->SetVolume(FrameSidetone->VolumeBar->value());
     cw->IniWrite();
@@ -502,12 +505,12 @@ void TSettingsPages::ApplyDevices()
 void TSettingsPages::SidetoneTest()
 {
     TCWSidetone* sidetone = FModules.CW()->CWSidetone();
-    const int device = FrameSidetone->OutputDevicesComboBox->currentIndex();
+    const auto device = SettingsChosenDevice(FrameSidetone->OutputDevicesComboBox);
     bool reopen = !sidetone->Active();
-    if (device >= 0 && uint32_t(device) != sidetone->DeviceID()) {
+    if (device && device->second != sidetone->DeviceName()) {
         if (sidetone->Active())
             sidetone->Close();
-        sidetone->SetDeviceID(uint32_t(device));
+        sidetone->SetDevice({device->first, device->second});
         reopen = true;
     }
     sidetone->SetPitch(FrameSidetone->PitchEdit->value());

@@ -17,8 +17,11 @@
 
 class TDataModules;
 
+class QComboBox;
+
 namespace vx {
 class SoundFilePlayer;
+struct WaveDevice;
 }
 
 class TSettingsPages : public QObject {
@@ -56,9 +59,12 @@ public:
     TSettingsAudioServerCodecsFrame* FrameAudioServerCodecs;
     TSettingsAudioBuffersFrame* FrameAudioServerBuffers;
 
-    // The dialog's device lists ("%s (%d)" per device, or "- none -"); set before loading.
+    // The dialog's device lists ("%s (%d)" per device, or "- none -") and the sound server's
+    // names of those devices; set before loading.
     QStringList FInputDevices;
     QStringList FOutputDevices;
+    QStringList FInputDeviceNames;
+    QStringList FOutputDeviceNames;
     // On while the dialog loads: control changes then are no user's changes.
     bool Loading = false;
     bool ChangedWinKey = false;
@@ -117,6 +123,8 @@ private:
     }
     void ClientCodecChange();
     void ServerCodecChange();
+    void FillInputDevices(QComboBox* box, const vx::WaveDevice& device) const;
+    void FillOutputDevices(QComboBox* box, const vx::WaveDevice& device) const;
 
     TDataModules& FModules;
     std::unique_ptr<vx::SoundFilePlayer> FDVKTestPlayer;

@@ -58,6 +58,28 @@ QStringList SettingsDeviceEntries(const QStringList& names)
     return entries;
 }
 
+void FillSettingsDevices(QComboBox* box, const QStringList& entries, const QStringList& names, uint32_t number,
+                         const QString& name)
+{
+    box->clear();
+    box->addItems(entries);
+    for (qsizetype i = 0; i < names.size() && i < entries.size(); ++i)
+        box->setItemData(int(i), names[i]);
+    if (!name.isEmpty())
+        box->setCurrentIndex(int(names.indexOf(name)));
+    else
+        box->setCurrentIndex(int(number) < entries.size() ? int(number) : -1);
+}
+
+std::optional<std::pair<uint32_t, QString>> SettingsChosenDevice(const QComboBox* box)
+{
+    const int at = box->currentIndex();
+    const QString name = box->currentData().toString();
+    if (at < 0 || name.isEmpty())
+        return std::nullopt;
+    return std::make_pair(uint32_t(at), name);
+}
+
 QTreeWidget* NewSettingsTree(QWidget* dialog)
 {
     auto* tree = new QTreeWidget(dialog);

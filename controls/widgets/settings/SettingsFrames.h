@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +29,15 @@ namespace vx { class SerialPort; }
 // The entries of a sound device list: "%s (%d)" per device, numbered from 0, or the single
 // entry "- none -"; an entry's position is its device number.
 QStringList SettingsDeviceEntries(const QStringList& names);
+// Fills a sound device list with its entries (SettingsDeviceEntries), each carrying the sound
+// server's name of its device (names, in the same order), and selects the device kept: by its
+// name when it has one, so a list whose order changed still shows the device chosen, and nothing
+// when that device is not there now; by its number otherwise.
+void FillSettingsDevices(QComboBox* box, const QStringList& entries, const QStringList& names, uint32_t number,
+                         const QString& name);
+// The device the list selects: its number and the sound server's name for it; none when no
+// device is selected.
+std::optional<std::pair<uint32_t, QString>> SettingsChosenDevice(const QComboBox* box);
 // The parts every settings dialog shares: the read-only page tree on the left and "&OK"
 // (default) and "&Cancel" below the pages, at their places in a dialog of 683 x 357.
 QTreeWidget* NewSettingsTree(QWidget* dialog);

@@ -77,8 +77,11 @@ protected:
     }
     void Load()
     {
-        Pages->FInputDevices = vx::waveInDeviceNames();
-        Pages->FOutputDevices = vx::waveOutDeviceNames();
+        const TSoundDeviceLists devices = ReadSoundDeviceLists();
+        Pages->FInputDevices = devices.InputEntries;
+        Pages->FOutputDevices = devices.OutputEntries;
+        Pages->FInputDeviceNames = devices.InputNames;
+        Pages->FOutputDeviceNames = devices.OutputNames;
         Pages->Loading = true;
         Pages->LoadCW();
         Pages->LoadDevices();
@@ -121,6 +124,7 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
     ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200 && rec1.captured.size() >= 3200; }, 10000));
     Pages->FrameSidetone->TestButton->click();
     EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
+    EXPECT_EQ(sidetone->DeviceName(), "vx_settings_sink2");
     ASSERT_TRUE(vxtest::waitUntil([&] { return sidetone->Active(); }));
     EXPECT_EQ(sidetone->Volume(), 4);
     // The test text has gone to the sound server, and half a second of silence came after

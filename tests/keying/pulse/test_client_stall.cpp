@@ -20,14 +20,14 @@ TEST(ClientSoundStall, NothingWaitsForTheStoppedSoundServerAndTheSoundComesBack)
 {
     VX_REQUIRE_PULSEAUDIO();
     if (!FirstToUseSound())
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier run in this process";
+        GTEST_SKIP() << "the sound server connection was made by an earlier run in this process";
     vxtest::PrivateSoundServer sound;
     ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
     vxtest::ScopedPulseServer pointAt(sound.Address());
     vx::MemoryAudio::use(false);
     const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
     if (sink < 0)
-        GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+        GTEST_SKIP() << "the sound server connection was made by an earlier test of this process: "
                         "run this test on its own";
 
     // The audio client, logged in to a server played by the test.

@@ -472,7 +472,7 @@ protected:
         }
         const int sink = int(vx::waveOutDeviceNames().indexOf(sinkName));
         if (sink < 0 && OwnServer())
-            GTEST_SKIP() << "Qt's connection to the sound server was made by an earlier test of this process: "
+            GTEST_SKIP() << "the sound server connection was made by an earlier test of this process: "
                             "run this test on its own";
         ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
         st.SetDeviceID(uint32_t(sink));

@@ -1,0 +1,677 @@
+#include "platform/PulseClient.h"
+
+#include "platform/PulseLoop.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace vx::audio_detail {
+
+namespace {
+
+// The audio thread runs at this real-time priority where the process may (as root, or with a
+// real-time limit): the server asks for sound a few milliseconds ahead, and a machine busy with
+// other work must not keep its answer back.  Below the sound servers' own (5 and more), so their
+// threads go first.
+constexpr int AudioThreadPriority = 4;
+
+// With the lock held: f runs on the audio thread, soon.
+void fromTheLoop(pa_threaded_mainloop* loop, void (*f)(void* data), void* data)
+{
+    struct Once {
+        void (*f)(void*);
+        void* data;
+    };
+    timeEventIn(
+        loop, 0,
+        [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* p) {
+            auto* once = static_cast<Once*>(p);
+            a->time_free(e);
+            once->f(once->data);
+            delete once;
+        },
+        new Once{f, data});
+}
+
+ServerDevice toDevice(uint32_t index, const char* name, const char* description)
+{
+    return {index, QString::fromUtf8(name), QString::fromUtf8(description ? description : name)};
+}
+
+} // namespace
+
+SoundServerNotice& answeringNotice()
+{
+    // Lives as long as the process: receivers connect to it from any thread at any time.
+    static SoundServerNotice* notice = new SoundServerNotice;
+    return *notice;
+}
+
+PulseClient& PulseClient::get()
+{
+    // Never freed: devices closed as the process ends still reach it.
+    static PulseClient* client = new PulseClient;
+    return *client;
+}
+
+PulseClient::PulseClient()
+{
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_)
+        return;
+    pa_threaded_mainloop_set_name(loop_, "vx-audio");
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
+        return;
+    }
+    LoopLock lock(loop_);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    fromTheLoop(loop_, [](void*) {
+        sched_param param{};
+        param.sched_priority = AudioThreadPriority;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param); // refused without the right: as it is
+    }, nullptr);
+    kickFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (kickFd_ >= 0)
+        kickEvent_ = api->io_new(api, kickFd_, PA_IO_EVENT_INPUT, &PulseClient::kickCallback, this);
+    connect();
+    // The loop's thread ends before the process does, and before the application object's
+    // end takes down what its callbacks post to.
+    qAddPostRoutine(&PulseClient::shutDownAtExit);
+    std::atexit(&PulseClient::shutDownAtExit);
+}
+
+void PulseClient::shutDownAtExit()
+{
+    get().shutDown();
+}
+
+void PulseClient::shutDown()
+{
+    if (!loop_ || quitting_.exchange(true))
+        return;
+    {
+        LoopLock lock(loop_);
+        for (PulseStreamOwner* owner : owners_)
+            owner->dropStream();
+        dropContext();
+        phase_ = Phase::Lost;
+        pa_threaded_mainloop_signal(loop_, 0);
+    }
+    // The loop itself stays: a device closed after this still takes its lock, and finds nothing
+    // to do.
+    pa_threaded_mainloop_stop(loop_);
+}
+
+int PulseClient::failure() const
+{
+    if (!loop_ || quitting_ || phase_ == Phase::Lost || phase_ == Phase::Settling)
+        return WaveResult::NoServer;
+    if (stalled_)
+        return WaveResult::NotAnswering;
+    return WaveResult::Ok;
+}
+
+// --- the connection (audio thread, lock held) ----------------------------------------------------
+
+void PulseClient::connect()
+{
+    if (quitting_)
+        return;
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vornix");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Vornix", props);
+    pa_proplist_free(props);
+    if (!context_) {
+        lost();
+        return;
+    }
+    pa_context_set_state_callback(context_, &PulseClient::contextState, this);
+    pa_context_set_subscribe_callback(
+        context_, [](pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* self) { eventCallback(c, int(t), index, self); },
+        this);
+    // A sound server is never started from here: one that is not there is a lost connection.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        lost();
+}
+
+void PulseClient::contextState(pa_context* c, void* self)
+{
+    auto* me = static_cast<PulseClient*>(self);
+    if (c != me->context_)
+        return;
+    const pa_context_state_t st = pa_context_get_state(c);
+    if (st == PA_CONTEXT_READY) {
+        pa_operation* op = pa_context_subscribe(
+            c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE),
+            nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+        me->listDevices();
+    } else if (!PA_CONTEXT_IS_GOOD(st)) {
+        me->lost();
+    }
+    pa_threaded_mainloop_signal(me->loop_, 0);
+}
+
+void PulseClient::dropContext()
+{
+    if (!context_)
+        return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+void PulseClient::lost()
+{
+    dropContext();
+    listsPending_ = 0;
+    askedWhetherAnswering_ = false;
+    if (settle_) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(settle_);
+        settle_ = nullptr;
+    }
+    phase_ = Phase::Lost;
+    stalled_ = false;
+    // The streams are gone with the connection; their devices stay open for their owners. The
+    // lists stay as the server gave them last.
+    for (PulseStreamOwner* owner : owners_)
+        owner->dropStream();
+    noteState();
+    scheduleReconnect();
+    pa_threaded_mainloop_signal(loop_, 0);
+}
+
+void PulseClient::scheduleReconnect()
+{
+    if (quitting_ || reconnect_)
+        return;
+    reconnect_ = timeEventIn(
+        loop_, pa_usec_t(ReconnectMs) * PA_USEC_PER_MSEC,
+        [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
+            auto* me = static_cast<PulseClient*>(self);
+            a->time_free(e);
+            me->reconnect_ = nullptr;
+            if (!me->context_)
+                me->connect();
+        },
+        this);
+}
+
+// The lists are known.  A first connection is ready at once: its callers are waiting for it.
+// One made again after the server went away settles first (see settle).
+void PulseClient::ready()
+{
+    stalled_ = false;
+    if (phase_ == Phase::Starting) {
+        phase_ = Phase::Ready;
+        announce();
+        pa_threaded_mainloop_signal(loop_, 0);
+        return;
+    }
+    phase_ = Phase::Settling;
+    settleStartUs_ = pa_rtclock_now();
+    for (PulseStreamOwner* owner : std::vector<PulseStreamOwner*>(owners_))
+        owner->makeStream();
+    settleAgain();
+}
+
+// A sound server that comes back is taken as back once its devices have come too: PipeWire's
+// session manager adds them only after the server answers.  Until no device has been added for
+// SettleMs (at most MostSettleMs) opens fail as while it was away, so an owner waiting for the
+// server opens its device once it is there; devices that were open go on as each appears.
+void PulseClient::settleAgain()
+{
+    if (settle_)
+        pa_threaded_mainloop_get_api(loop_)->time_free(settle_);
+    settle_ = timeEventIn(
+        loop_, pa_usec_t(SettleMs) * PA_USEC_PER_MSEC,
+        [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
+            auto* me = static_cast<PulseClient*>(self);
+            a->time_free(e);
+            me->settle_ = nullptr;
+            if (me->phase_ != Phase::Settling)
+                return;
+            me->phase_ = Phase::Ready;
+            me->announce();
+            pa_threaded_mainloop_signal(me->loop_, 0);
+        },
+        this);
+}
+
+void PulseClient::listDevices()
+{
+    listsPending_ = 2;
+    foundSinks_.clear();
+    foundSources_.clear();
+    if (pa_operation* op = pa_context_get_sink_info_list(
+            context_,
+            [](pa_context*, const pa_sink_info* i, int eol, void* self) {
+                auto* me = static_cast<PulseClient*>(self);
+                if (eol != 0)
+                    me->listFound(true, eol > 0);
+                else if (i)
+                    me->foundSinks_.push_back(toDevice(i->index, i->name, i->description));
+            },
+            this))
+        pa_operation_unref(op);
+    if (pa_operation* op = pa_context_get_source_info_list(
+            context_,
+            [](pa_context*, const pa_source_info* i, int eol, void* self) {
+                auto* me = static_cast<PulseClient*>(self);
+                if (eol != 0)
+                    me->listFound(false, eol > 0);
+                // A sink's monitor is no input of its own.
+                else if (i && i->monitor_of_sink == PA_INVALID_INDEX)
+                    me->foundSources_.push_back(toDevice(i->index, i->name, i->description));
+            },
+            this))
+        pa_operation_unref(op);
+}
+
+void PulseClient::listFound(bool output, bool whole)
+{
+    if (whole) {
+        std::lock_guard g(devicesLock_);
+        (output ? sinks_ : sources_) = std::move(output ? foundSinks_ : foundSources_);
+    }
+    listAnswered();
+}
+
+void PulseClient::listAnswered()
+{
+    if (listsPending_ > 0 && --listsPending_ == 0 && context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
+        ready();
+}
+
+void PulseClient::eventCallback(pa_context* c, int type, uint32_t index, void* self)
+{
+    auto* me = static_cast<PulseClient*>(self);
+    if (c == me->context_)
+        me->handleEvent(unsigned(type), index);
+}
+
+void PulseClient::handleEvent(unsigned type, uint32_t index)
+{
+    const unsigned facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const unsigned kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    const bool output = facility == PA_SUBSCRIPTION_EVENT_SINK;
+    if (facility != PA_SUBSCRIPTION_EVENT_SINK && facility != PA_SUBSCRIPTION_EVENT_SOURCE)
+        return;
+    if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+        forgetDevice(output, index);
+        return;
+    }
+    if (output) {
+        if (pa_operation* op = pa_context_get_sink_info_by_index(
+                context_, index,
+                [](pa_context*, const pa_sink_info* i, int eol, void* self) {
+                    if (eol == 0 && i)
+                        static_cast<PulseClient*>(self)->noteDevice(true, toDevice(i->index, i->name, i->description));
+                },
+                this))
+            pa_operation_unref(op);
+    } else {
+        if (pa_operation* op = pa_context_get_source_info_by_index(
+                context_, index,
+                [](pa_context*, const pa_source_info* i, int eol, void* self) {
+                    if (eol == 0 && i && i->monitor_of_sink == PA_INVALID_INDEX)
+                        static_cast<PulseClient*>(self)->noteDevice(false, toDevice(i->index, i->name, i->description));
+                },
+                this))
+            pa_operation_unref(op);
+    }
+}
+
+void PulseClient::noteDevice(bool output, const ServerDevice& d)
+{
+    bool added = false;
+    {
+        std::lock_guard g(devicesLock_);
+        std::vector<ServerDevice>& list = output ? sinks_ : sources_;
+        auto at = std::find_if(list.begin(), list.end(), [&](const ServerDevice& e) { return e.index == d.index; });
+        if (at != list.end()) {
+            *at = d;
+        } else {
+            list.insert(std::upper_bound(list.begin(), list.end(), d, [](const ServerDevice& a, const ServerDevice& b) { return a.index < b.index; }), d);
+            added = true;
+        }
+    }
+    if (!added)
+        return;
+    if (phase_ == Phase::Settling && pa_rtclock_now() - settleStartUs_ < pa_usec_t(MostSettleMs) * PA_USEC_PER_MSEC)
+        settleAgain();
+    // A device waiting for its sink or source goes on once that is there again.
+    if (phase_ == Phase::Ready || phase_ == Phase::Settling)
+        for (PulseStreamOwner* owner : std::vector<PulseStreamOwner*>(owners_))
+            owner->makeStream();
+}
+
+void PulseClient::forgetDevice(bool output, uint32_t index)
+{
+    std::lock_guard g(devicesLock_);
+    std::vector<ServerDevice>& list = output ? sinks_ : sources_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const ServerDevice& e) { return e.index == index; }), list.end());
+}
+
+// --- asking the server whether it answers ----------------------------------------------------
+
+void PulseClient::markStalledLocked()
+{
+    if (!stalled_.exchange(true))
+        noteState();
+    askWhetherAnswering();
+}
+
+void PulseClient::askWhetherAnswering()
+{
+    if (askedWhetherAnswering_ || phase_ != Phase::Ready || !context_)
+        return;
+    // The server answers in order: this answer also says that what was given up on was answered.
+    pa_operation* op = pa_context_get_server_info(
+        context_,
+        [](pa_context* c, const pa_server_info* info, void* self) {
+            auto* me = static_cast<PulseClient*>(self);
+            if (c != me->context_)
+                return;
+            me->askedWhetherAnswering_ = false;
+            if (!info) {
+                // The library gave up waiting (its own time-out, far longer than ours): ask again.
+                if (me->stalled_)
+                    me->askWhetherAnswering();
+                return;
+            }
+            if (me->stalled_.exchange(false))
+                me->announce();
+        },
+        this);
+    if (op) {
+        askedWhetherAnswering_ = true;
+        pa_operation_unref(op);
+    }
+}
+
+int PulseClient::awaitReadyLocked(uint64_t untilUs)
+{
+    std::unique_ptr<Deadline> deadline;
+    for (;;) {
+        if (quitting_ || phase_ == Phase::Lost || phase_ == Phase::Settling)
+            return WaveResult::NoServer;
+        if (phase_ == Phase::Ready)
+            return stalled_ ? WaveResult::NotAnswering : WaveResult::Ok;
+        if (stalled_)
+            return WaveResult::NotAnswering;
+        if (!deadline)
+            deadline = std::make_unique<Deadline>(loop_, untilUs);
+        if (deadline->expired()) {
+            // Still connecting: its readiness is reported as an answer.
+            markStalledLocked();
+            return WaveResult::NotAnswering;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+int PulseClient::resolveLocked(bool output, const WaveDevice& device, QString& name) const
+{
+    std::lock_guard g(devicesLock_);
+    const std::vector<ServerDevice>& list = output ? sinks_ : sources_;
+    if (!device.name.isEmpty()) {
+        if (std::none_of(list.begin(), list.end(), [&](const ServerDevice& d) { return d.name == device.name; }))
+            return WaveResult::BadDeviceId;
+        name = device.name;
+        return WaveResult::Ok;
+    }
+    if (device.index == WaveMapper) {
+        name.clear();
+        return WaveResult::Ok;
+    }
+    if (device.index >= list.size())
+        return WaveResult::BadDeviceId;
+    name = list[device.index].name;
+    return WaveResult::Ok;
+}
+
+bool PulseClient::offersLocked(bool output, const QString& name) const
+{
+    if (name.isEmpty())
+        return true;
+    std::lock_guard g(devicesLock_);
+    const std::vector<ServerDevice>& list = output ? sinks_ : sources_;
+    return std::any_of(list.begin(), list.end(), [&](const ServerDevice& d) { return d.name == name; });
+}
+
+std::vector<ServerDevice> PulseClient::devices(bool output)
+{
+    if (running()) {
+        LoopLock lock(loop_);
+        awaitReadyLocked(deadlineIn(AnswerBoundMs));
+    }
+    std::lock_guard g(devicesLock_);
+    return output ? sinks_ : sources_;
+}
+
+// --- owners, kicks and holds -------------------------------------------------------------------
+
+void PulseClient::addLocked(PulseStreamOwner* owner)
+{
+    owners_.push_back(owner);
+}
+
+void PulseClient::removeLocked(PulseStreamOwner* owner)
+{
+    owners_.erase(std::remove(owners_.begin(), owners_.end(), owner), owners_.end());
+}
+
+void PulseClient::kick(PulseStreamOwner* owner)
+{
+    if (owner->kickPending.exchange(true) || kickFd_ < 0)
+        return;
+    const uint64_t one = 1;
+    (void)!::write(kickFd_, &one, sizeof one);
+}
+
+void PulseClient::kickCallback(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self)
+{
+    auto* me = static_cast<PulseClient*>(self);
+    uint64_t count = 0;
+    (void)!::read(fd, &count, sizeof count);
+    for (PulseStreamOwner* owner : std::vector<PulseStreamOwner*>(me->owners_))
+        if (owner->kickPending.exchange(false))
+            owner->kicked();
+}
+
+void PulseClient::hold(int ms)
+{
+    if (!running() || ms <= 0)
+        return;
+    LoopLock lock(loop_);
+    fromTheLoop(loop_, [](void* p) { ::usleep(useconds_t(reinterpret_cast<intptr_t>(p)) * 1000); },
+                reinterpret_cast<void*>(intptr_t(ms)));
+}
+
+// --- devices ---------------------------------------------------------------------------------
+
+namespace {
+
+// A stream the server refused, as a device result.
+int fromStreamError(int error)
+{
+    switch (error) {
+    case PA_ERR_NOENTITY:
+        return WaveResult::BadDeviceId;
+    case PA_ERR_NOTSUPPORTED:
+    case PA_ERR_INVALID:
+    case PA_ERR_TOOLARGE:
+        return WaveResult::BadFormat;
+    case PA_ERR_CONNECTIONTERMINATED:
+    case PA_ERR_CONNECTIONREFUSED:
+    case PA_ERR_KILLED:
+        return WaveResult::NoServer;
+    default:
+        return WaveResult::Error;
+    }
+}
+
+// A stream that ended while the server still offers its device is made again this soon.
+constexpr int StreamRetryMs = 1000;
+
+} // namespace
+
+PulseDevice::PulseDevice(bool output)
+    : client_(PulseClient::get())
+    , output_(output)
+{
+}
+
+int PulseDevice::openStream(const WaveDevice& device, QString& opened)
+{
+    if (!client_.running())
+        return WaveResult::NoServer;
+    const pa_usec_t until = deadlineIn(AnswerBoundMs);
+    LoopLock lock(client_.loop());
+    if (const int r = client_.awaitReadyLocked(until); r != WaveResult::Ok)
+        return r;
+    if (const int r = client_.resolveLocked(output_, device, device_); r != WaveResult::Ok)
+        return r;
+    stream_ = newStream(client_.context());
+    if (!stream_)
+        return WaveResult::Error;
+    ++streamCount();
+    Deadline deadline(client_.loop(), until);
+    for (;;) {
+        // Lost meanwhile: the stream failed with the connection.
+        if (!client_.context()) {
+            dropStream();
+            return WaveResult::NoServer;
+        }
+        const pa_stream_state_t st = pa_stream_get_state(stream_);
+        if (st == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(st)) {
+            const int error = pa_context_errno(pa_stream_get_context(stream_));
+            dropStream();
+            return fromStreamError(error);
+        }
+        if (deadline.expired()) {
+            dropStream();
+            client_.markStalledLocked();
+            return WaveResult::NotAnswering;
+        }
+        pa_threaded_mainloop_wait(client_.loop());
+    }
+    open_ = true;
+    ++client_.devicesOpen;
+    client_.addLocked(this);
+    opened = device_;
+    streamReady();
+    return WaveResult::Ok;
+}
+
+bool PulseDevice::closeStream()
+{
+    if (!open_)
+        return false;
+    LoopLock lock(client_.loop());
+    client_.removeLocked(this);
+    dropStream();
+    open_ = false;
+    --client_.devicesOpen;
+    return true;
+}
+
+void PulseDevice::makeStream()
+{
+    if (!open_ || stream_ || !client_.context() || !client_.offersLocked(output_, device_))
+        return;
+    stream_ = newStream(client_.context());
+    if (stream_)
+        ++streamCount();
+}
+
+void PulseDevice::dropStream()
+{
+    if (retry_) {
+        pa_threaded_mainloop_get_api(client_.loop())->time_free(retry_);
+        retry_ = nullptr;
+    }
+    if (!stream_)
+        return;
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+    --streamCount();
+    streamGone();
+}
+
+void PulseDevice::stateCallback(pa_stream* s, void* self)
+{
+    auto* me = static_cast<PulseDevice*>(self);
+    pa_threaded_mainloop_signal(me->client_.loop(), 0);
+    if (s != me->stream_ || !me->open_)
+        return; // an open waits for it
+    const pa_stream_state_t st = pa_stream_get_state(s);
+    if (st == PA_STREAM_READY) {
+        me->streamReady();
+    } else if (!PA_STREAM_IS_GOOD(st)) {
+        // Its device went away (one chosen by name is never moved to another), or the server
+        // ended the stream: made again once the server offers the device, a while later when it
+        // does so still.
+        me->dropStream();
+        if (me->client_.offersLocked(me->output_, me->device_))
+            me->retryIn(StreamRetryMs);
+    }
+}
+
+std::atomic<int>& PulseDevice::streamCount()
+{
+    return output_ ? client_.playbackStreams : client_.captureStreams;
+}
+
+void PulseDevice::retryIn(int ms)
+{
+    if (retry_)
+        return;
+    retry_ = timeEventIn(
+        client_.loop(), pa_usec_t(ms) * PA_USEC_PER_MSEC,
+        [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
+            auto* me = static_cast<PulseDevice*>(self);
+            a->time_free(e);
+            me->retry_ = nullptr;
+            me->retried();
+        },
+        this);
+}
+
+// --- the state as callers see it -----------------------------------------------------------------
+
+void PulseClient::noteState()
+{
+    std::lock_guard lock(noteLock_);
+    if (quitting_)
+        return;
+    const int state = failure();
+    if (std::exchange(reported_, state) != state)
+        Q_EMIT answeringNotice().stateChanged(state);
+}
+
+void PulseClient::announce()
+{
+    noteState();
+    if (!quitting_ && failure() == WaveResult::Ok)
+        Q_EMIT answeringNotice().answering();
+}
+
+} // namespace vx::audio_detail

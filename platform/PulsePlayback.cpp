@@ -1,0 +1,235 @@
+#include "platform/PulsePlayback.h"
+
+#include "platform/PulseLoop.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vx::audio_detail {
+
+namespace {
+
+// The stream's buffer at the sound server: what it holds of ours at most, asking for more as
+// it plays.  Live sound keeps it short, so the path adds little delay: a playback with a buffer
+// length keeps its jitter buffer in its own queue, where lasting excess can be taken away, and
+// the server only a few tens of milliseconds of it.  The audio thread answers each request within
+// a few milliseconds (it runs at real-time priority where it may), so a quarter of it is the most
+// the server asks for at a time.
+constexpr int64_t LiveBufferUs = 30000;
+constexpr int64_t LeastLiveBufferUs = 20000;
+// Keyed sound is fed silence between its blocks (WaveOut::setContinuous), this much ahead.
+constexpr int64_t KeyedBufferUs = 30000;
+// A block the jitter buffer holds back while it fills up again is looked at again this soon.
+constexpr int HeldBackRetryMs = 5;
+
+// 8-bit sound goes to the sound server as 16-bit: PipeWire's PulseAudio service fills a stream
+// that runs dry with zero bytes, silence in 16 bits but full scale in unsigned 8 bits, a burst
+// into the radio's transmit audio at every pause.
+PcmFormat serverFormatOf(PcmFormat format)
+{
+    format.sampleBytes = 2;
+    return format;
+}
+
+QByteArray widened(const QByteArray& pcm8)
+{
+    QByteArray pcm16(pcm8.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<int16_t*>(pcm16.data());
+    for (qsizetype i = 0; i < pcm8.size(); ++i)
+        out[i] = int16_t((int(uint8_t(pcm8[i])) - 128) << 8);
+    return pcm16;
+}
+
+} // namespace
+
+PulseOut::PulseOut(bool gsm, WaveCallback* cb, const PcmFormat& format, PlaybackRates rates, int64_t limitUs, bool continuous,
+                   int64_t aheadUs)
+    : PulseDevice(true)
+    , queue_(std::make_unique<PlaybackQueue>(gsm, cb, rates, limitUs))
+    , format_(format)
+    , serverFormat_(serverFormatOf(format))
+    , limitUs_(limitUs)
+    , continuous_(continuous)
+    , aheadUs_(aheadUs)
+{
+    // Sound known whole in advance goes as far ahead as its play-ahead.
+    serverUs_ = aheadUs_ > 0  ? aheadUs_
+              : continuous_   ? KeyedBufferUs
+              : limitUs_ > 0  ? std::clamp(limitUs_, LeastLiveBufferUs, LiveBufferUs)
+                              : LiveBufferUs;
+    // What the stream holds at the server is no excess of the jitter buffer's.
+    queue_->setDeviceSlack(serverUs_);
+}
+
+pa_stream* PulseOut::newStream(pa_context* c)
+{
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = serverFormat_.rate;
+    spec.channels = uint8_t(serverFormat_.channels);
+    pa_stream* s = pa_stream_new(c, "Playback", &spec, nullptr);
+    if (!s)
+        return nullptr;
+    pa_stream_set_state_callback(s, &PulseDevice::stateCallback, static_cast<PulseDevice*>(this));
+    pa_stream_set_write_callback(s, &PulseOut::writeCallback, this);
+    const auto bytes = [this](int64_t us) { return uint32_t(std::max<int64_t>(serverFormat_.frameBytes(), serverFormat_.bytesFor(us))); };
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = bytes(serverUs_);
+    attr.minreq = bytes(serverUs_ / 4);
+    // Started again after running dry as soon as a request's worth is there.
+    attr.prebuf = attr.minreq;
+    attr.fragsize = uint32_t(-1);
+    // A device chosen by name is that one: never moved to another when it goes.
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    if (!device_.isEmpty())
+        flags = pa_stream_flags_t(flags | PA_STREAM_DONT_MOVE);
+    const QByteArray name = device_.toUtf8();
+    if (pa_stream_connect_playback(s, device_.isEmpty() ? nullptr : name.constData(), &attr, flags, nullptr, nullptr) < 0) {
+        pa_stream_set_state_callback(s, nullptr, nullptr);
+        pa_stream_set_write_callback(s, nullptr, nullptr);
+        pa_stream_unref(s);
+        return nullptr;
+    }
+    return s;
+}
+
+void PulseOut::retried()
+{
+    if (stream_)
+        fill(); // held back by the jitter buffer
+    else
+        makeStream();
+}
+
+void PulseOut::writeCallback(pa_stream* s, size_t, void* self)
+{
+    auto* me = static_cast<PulseOut*>(self);
+    if (s == me->stream_)
+        me->fill();
+}
+
+size_t PulseOut::writable() const
+{
+    const size_t room = pa_stream_writable_size(stream_);
+    if (room == size_t(-1))
+        return 0;
+    return room - room % size_t(serverFormat_.frameBytes());
+}
+
+// What the server holds of this stream that is not yet heard: where a sample written now is
+// heard, by the server's word.
+int64_t PulseOut::heldUs() const
+{
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &usec, &negative) == 0)
+        return negative ? 0 : int64_t(usec);
+    // No timing yet: what it has not asked for of its buffer.
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
+    const size_t room = pa_stream_writable_size(stream_);
+    if (!attr || room == size_t(-1) || room >= attr->tlength)
+        return 0;
+    return serverFormat_.durationUs(int64_t(attr->tlength - room));
+}
+
+void PulseOut::send(const QByteArray& pcm)
+{
+    const QByteArray out = serverFormat_.sampleBytes == format_.sampleBytes ? pcm : widened(pcm);
+    if (!out.isEmpty())
+        pa_stream_write(stream_, out.constData(), size_t(out.size()), nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+void PulseOut::sendSilence(size_t bytes)
+{
+    if (bytes > 0)
+        pa_stream_write(stream_, QByteArray(qsizetype(bytes), char(0)).constData(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+// Audio thread: as much as the server asks for, from the queue.
+void PulseOut::fill()
+{
+    if (!stream_) {
+        // No stream (the server or the device is away): the blocks come back unplayed rather
+        // than pile up until it runs again.  Not as the process ends: their owners may be gone.
+        if (open_ && client_.running())
+            queue_->reset();
+        return;
+    }
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return;
+    if (continuous_) {
+        fillKeyed();
+        return;
+    }
+    const int widen = int(serverFormat_.sampleBytes / format_.sampleBytes);
+    const int64_t held = heldUs();
+    if (limitUs_ > 0)
+        queue_->trim(held);
+    size_t room = writable();
+    if (aheadUs_ > 0) {
+        // Sound known whole in advance goes up to its play-ahead beyond what the server still
+        // holds, however little it asks for: it keeps what it is given, and plays on while this
+        // thread is held up.
+        room = std::max<size_t>(room, size_t(serverFormat_.bytesFor(std::max<int64_t>(0, aheadUs_ - held))));
+    }
+    while (room > 0) {
+        const QByteArray pcm = queue_->take(qsizetype(room) / widen);
+        if (pcm.isEmpty())
+            break;
+        send(pcm);
+        room -= std::min(room, size_t(pcm.size()) * size_t(widen));
+    }
+    // A jitter buffer filling up again holds its blocks back until enough waits, or until they
+    // have waited long enough.
+    if (room > 0 && queue_->hasData())
+        retryIn(HeldBackRetryMs);
+}
+
+// Keyed sound: each block goes whole, however little the server asked for, so what it holds of
+// a character plays on while this thread is held up; the next follows when the server asks for
+// more, near the end of this one.  A block too far behind its schedule is dropped whole
+// (KeyedSchedule): it would start after what the server holds, by its word.  Between blocks the
+// server is given silence, so a block after a pause starts as whole as any other.
+void PulseOut::fillKeyed()
+{
+    size_t room = writable();
+    while (room > 0) {
+        QByteArray pcm;
+        if (!queue_->takeKeyedBlock(pcm, waveClockUs() + heldUs())) {
+            sendSilence(room);
+            return;
+        }
+        send(pcm);
+        room = writable();
+    }
+}
+
+void PulseOut::write(WaveHeader* h)
+{
+    queue_->push(h);
+    client_.kick(this);
+}
+
+void PulseOut::reset()
+{
+    queue_->reset();
+    if (!client_.running())
+        return;
+    LoopLock lock(client_.loop());
+    // What the server holds goes too.
+    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY)
+        if (pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr))
+            pa_operation_unref(op);
+}
+
+void PulseOut::close()
+{
+    // A device whose open failed has nothing to close and posts nothing.
+    if (!closeStream())
+        return;
+    // The queue hands out nothing more; the owner learns of the close.
+    queue_->close();
+}
+
+} // namespace vx::audio_detail
