@@ -55,14 +55,7 @@ constexpr int Threshold = 8000; // of a burst that reaches about 25,000
 
 vx::WaveFormatEx Pcm(uint32_t rate, uint16_t bits)
 {
-    vx::WaveFormatEx f;
-    f.wFormatTag = vx::WaveFormatPcm;
-    f.nChannels = 1;
-    f.nSamplesPerSec = rate;
-    f.wBitsPerSample = bits;
-    f.nBlockAlign = uint16_t(bits / 8);
-    f.nAvgBytesPerSec = rate * f.nBlockAlign;
-    return f;
+    return vx::pcmWaveFormat(rate, 1, bits);
 }
 
 std::unique_ptr<vx::WaveHeader> Header(uint32_t bytes)

@@ -161,13 +161,7 @@ protected:
 
         SidetoneCallback callback;
         callback.OnDone = [this] { StartNext(); };
-        vx::WaveFormatEx format;
-        format.wFormatTag = vx::WaveFormatPcm;
-        format.nChannels = 1;
-        format.nSamplesPerSec = Sidetone::SampleRate;
-        format.nAvgBytesPerSec = Sidetone::SampleRate * 2;
-        format.nBlockAlign = 2;
-        format.wBitsPerSample = 16;
+        const vx::WaveFormatEx format = vx::pcmWaveFormat(Sidetone::SampleRate, 1, 16);
         // Characters come and go: the stream is kept running between them, so the first
         // element after a pause rises as every other does.
         FWave.setContinuous(true);

@@ -45,6 +45,19 @@ struct WaveFormatEx {
 constexpr uint16_t WaveFormatPcm = 1;
 constexpr uint16_t WaveFormatGsm610 = 0x31;
 
+// Linear PCM of that rate, channel count and sample width, its derived fields filled in.
+inline WaveFormatEx pcmWaveFormat(uint32_t rate, uint16_t channels, uint16_t bits)
+{
+    WaveFormatEx f;
+    f.wFormatTag = WaveFormatPcm;
+    f.nChannels = channels;
+    f.nSamplesPerSec = rate;
+    f.wBitsPerSample = bits;
+    f.nBlockAlign = uint16_t(channels * bits / 8);
+    f.nAvgBytesPerSec = rate * f.nBlockAlign;
+    return f;
+}
+
 // Device index meaning "the default device".
 constexpr uint32_t WaveMapper = 0xFFFFFFFFu;
 

@@ -128,12 +128,7 @@ std::optional<WavSound> readWav(const QByteArray& file, QString& why)
             qToLittleEndian(v, out + 2 * i);
         }
     }
-    s.format.wFormatTag = WaveFormatPcm;
-    s.format.nChannels = uint16_t(channels);
-    s.format.nSamplesPerSec = rate;
-    s.format.wBitsPerSample = uint16_t(outBits);
-    s.format.nBlockAlign = uint16_t(channels * outBits / 8);
-    s.format.nAvgBytesPerSec = rate * s.format.nBlockAlign;
+    s.format = pcmWaveFormat(rate, uint16_t(channels), uint16_t(outBits));
     return s;
 }
 

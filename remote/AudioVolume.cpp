@@ -185,12 +185,9 @@ bool TAudioVolume::ReadSelectedDevice()
     for (const auto& s : FControl->sinks()) {
         if (s.name != FSelectedDevice.DeviceId)
             continue;
-        FDeviceMixFormat.wFormatTag = s.floatSamples ? WaveFormatIeeeFloat : vx::WaveFormatPcm;
-        FDeviceMixFormat.nChannels = uint16_t(s.channels);
-        FDeviceMixFormat.nSamplesPerSec = s.sampleRate;
-        FDeviceMixFormat.wBitsPerSample = uint16_t(s.bitsPerSample);
-        FDeviceMixFormat.nBlockAlign = uint16_t(s.channels * s.bitsPerSample / 8);
-        FDeviceMixFormat.nAvgBytesPerSec = s.sampleRate * FDeviceMixFormat.nBlockAlign;
+        FDeviceMixFormat = vx::pcmWaveFormat(s.sampleRate, uint16_t(s.channels), uint16_t(s.bitsPerSample));
+        if (s.floatSamples)
+            FDeviceMixFormat.wFormatTag = WaveFormatIeeeFloat;
         FMasterChannels = uint32_t(s.channels);
     }
     if (auto v = FControl->sinkVolume(FSelectedDevice.DeviceId))

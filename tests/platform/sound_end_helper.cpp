@@ -20,14 +20,7 @@ namespace {
 
 vx::WaveFormatEx Pcm16()
 {
-    vx::WaveFormatEx f;
-    f.wFormatTag = vx::WaveFormatPcm;
-    f.nChannels = 1;
-    f.nSamplesPerSec = 8000;
-    f.wBitsPerSample = 16;
-    f.nBlockAlign = 2;
-    f.nAvgBytesPerSec = 16000;
-    return f;
+    return vx::pcmWaveFormat(8000, 1, 16);
 }
 
 class Counter : public vx::WaveCallback {

@@ -71,14 +71,7 @@ QByteArray Tone(int ms, int bits)
 
 vx::WaveFormatEx Pcm8000(uint16_t bits)
 {
-    vx::WaveFormatEx f;
-    f.wFormatTag = vx::WaveFormatPcm;
-    f.nChannels = 1;
-    f.nSamplesPerSec = 8000;
-    f.wBitsPerSample = bits;
-    f.nBlockAlign = uint16_t(bits / 8);
-    f.nAvgBytesPerSec = 8000 * f.nBlockAlign;
-    return f;
+    return vx::pcmWaveFormat(8000, 1, bits);
 }
 
 struct Ignore : vx::WaveCallback {

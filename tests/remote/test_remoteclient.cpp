@@ -262,8 +262,9 @@ TEST_F(RemoteClientTest, ARefusedLoginIsSaidOnce)
         events.clear();
         for (const QString& line : c.lines) {
             server->Send(line);
-            if (line.endsWith(':'))
+            if (line.endsWith(':')) {
                 EXPECT_FALSE(server->Next().isEmpty());
+            }
         }
         if (c.close)
             server->Socket()->disconnectFromHost();

@@ -21,14 +21,7 @@ public:
     }
     bool Start(uint32_t device)
     {
-        vx::WaveFormatEx f;
-        f.wFormatTag = vx::WaveFormatPcm;
-        f.nChannels = 1;
-        f.nSamplesPerSec = 8000;
-        f.nAvgBytesPerSec = 16000;
-        f.nBlockAlign = 2;
-        f.wBitsPerSample = 16;
-        if (in.open(device, f, this) != vx::WaveResult::Ok)
+        if (in.open(device, vx::pcmWaveFormat(8000, 1, 16), this) != vx::WaveResult::Ok)
             return false;
         for (vx::WaveHeader& h : headers)
             in.addBuffer(&h);
