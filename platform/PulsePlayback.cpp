@@ -125,7 +125,15 @@ int64_t PulseOut::heldUs() const
     int negative = 0;
     if (pa_stream_get_latency(stream_, &usec, &negative) == 0)
         return negative ? 0 : int64_t(usec);
-    // No timing yet: what it has not asked for of its buffer.
+    // No timing yet.
+    return bufferedUs();
+}
+
+// What the server holds of this stream by its own requests: its buffer less what it asks for.
+// This follows only what the server has taken, never the library's guess between its timing
+// reports, which a server held up now and then throws off by a hundred milliseconds and more.
+int64_t PulseOut::bufferedUs() const
+{
     const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
     const size_t room = pa_stream_writable_size(stream_);
     if (!attr || room == size_t(-1) || room >= attr->tlength)
@@ -189,14 +197,14 @@ void PulseOut::fill()
 // Keyed sound: each block goes whole, however little the server asked for, so what it holds of
 // a character plays on while this thread is held up; the next follows when the server asks for
 // more, near the end of this one.  A block too far behind its schedule is dropped whole
-// (KeyedSchedule): it would start after what the server holds, by its word.  Between blocks the
+// (KeyedSchedule): it would start after what the server holds, by its requests (bufferedUs).  Between blocks the
 // server is given silence, so a block after a pause starts as whole as any other.
 void PulseOut::fillKeyed()
 {
     size_t room = writable();
     while (room > 0) {
         QByteArray pcm;
-        if (!queue_->takeKeyedBlock(pcm, waveClockUs() + heldUs())) {
+        if (!queue_->takeKeyedBlock(pcm, waveClockUs() + bufferedUs())) {
             sendSilence(room);
             return;
         }

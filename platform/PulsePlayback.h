@@ -39,6 +39,7 @@ private:
     void fill();
     void fillKeyed();
     int64_t heldUs() const;
+    int64_t bufferedUs() const;
     size_t writable() const;
     void send(const QByteArray& pcm);
     void sendSilence(size_t bytes);

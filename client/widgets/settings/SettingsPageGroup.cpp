@@ -518,6 +518,10 @@ void TSettingsPages::SidetoneTest()
     // Open lets a closing generator finish first.
     if (reopen)
         sidetone->Open();
+    if (sidetone->Active()) {
+        sidetone->Send(QStringLiteral("TEST"));
+        return;
+    }
     // The generator takes text once its thread runs; the dialog does not wait for that.
     auto* wait = new vx::Timer(10, false, this);
     auto tries = std::make_shared<int>(0);
@@ -530,10 +534,6 @@ void TSettingsPages::SidetoneTest()
         }
     });
     wait->start();
-    if (sidetone->Active()) {
-        sidetone->Send(QStringLiteral("TEST"));
-        wait->deleteLater();
-    }
 }
 
 void TSettingsPages::DVKTest()

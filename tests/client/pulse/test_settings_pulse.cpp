@@ -117,37 +117,48 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
     Pages->FrameSidetone->PitchEdit->setValue(700);
     Pages->FrameSidetone->VolumeBar->setValue(4);
 
-    // The chosen and the old soundcard, heard at their monitors.
-    vxtest::MonitorRecorder rec, rec1;
-    if (!rec.Start(QStringLiteral("vx_settings_sink2.monitor")) || !rec1.Start())
-        GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
-    ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200 && rec1.captured.size() >= 3200; }, 10000));
-    Pages->FrameSidetone->TestButton->click();
-    EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
-    EXPECT_EQ(sidetone->DeviceName(), "vx_settings_sink2");
-    ASSERT_TRUE(vxtest::waitUntil([&] { return sidetone->Active(); }));
-    EXPECT_EQ(sidetone->Volume(), 4);
-    // The test text has gone to the sound server, and half a second of silence came after
-    // what the chosen card played.
-    vxtest::waitUntil([&] {
-        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-        return runs.size() > 2 && !runs.back().tone && runs.back().samples >= 4000 && sidetone->Queued().isEmpty()
-               && !sidetone->KeyDown();
-    }, 15000);
-    rec.Stop();
-    rec1.Stop();
     // The test's letters on the chosen card: a busy machine may drop characters the sidetone
     // cannot start in time, whole, but what is heard is letters of the text, in order, each
-    // within the late limit of its time.
-    const std::vector<vxtest::KeyedLetter> letters = vxtest::KeyedLetters(vxtest::Samples(rec.captured), 480);
-    EXPECT_FALSE(letters.empty()) << "nothing was heard on the chosen card";
-    EXPECT_EQ(vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000), QString());
-    // Nothing at all on the old one.
-    const std::vector<double> old = vxtest::Samples(rec1.captured);
-    double loudest = 0;
-    for (double v : old)
-        loudest = std::max(loudest, std::abs(v));
-    EXPECT_LT(loudest, 100.0) << "the old soundcard sounded";
+    // within the late limit of its time.  A take with a hole the sound server made in what it
+    // held (PipeWire's starved graph does) is played again, at most three times.
+    QString judged;
+    std::string serverHoles;
+    for (int take = 0; take < 3; ++take) {
+        // The chosen and the old soundcard, heard at their monitors.
+        vxtest::MonitorRecorder rec, rec1;
+        if (!rec.Start(QStringLiteral("vx_settings_sink2.monitor")) || !rec1.Start())
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200 && rec1.captured.size() >= 3200; }, 10000));
+        Pages->FrameSidetone->TestButton->click();
+        EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
+        EXPECT_EQ(sidetone->DeviceName(), "vx_settings_sink2");
+        ASSERT_TRUE(vxtest::waitUntil([&] { return sidetone->Active(); }));
+        EXPECT_EQ(sidetone->Volume(), 4);
+        // The test text has gone to the sound server, and half a second of silence came after
+        // what the chosen card played.
+        vxtest::waitUntil([&] {
+            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+            return runs.size() > 2 && !runs.back().tone && runs.back().samples >= 4000 && sidetone->Queued().isEmpty()
+                   && !sidetone->KeyDown();
+        }, 15000);
+        rec.Stop();
+        rec1.Stop();
+        // Nothing at all on the old one.
+        double loudest = 0;
+        for (double v : vxtest::Samples(rec1.captured))
+            loudest = std::max(loudest, std::abs(v));
+        EXPECT_LT(loudest, 100.0) << "the old soundcard sounded";
+
+        const std::vector<double> heard = vxtest::Samples(rec.captured);
+        const std::vector<vxtest::KeyedLetter> letters = vxtest::KeyedLetters(heard, 480);
+        EXPECT_FALSE(letters.empty()) << "nothing was heard on the chosen card";
+        judged = vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000);
+        std::string where;
+        if (judged.isEmpty() || !vxtest::ServerHoleInAnElement(vxtest::ToneSpans(heard), 480, &where))
+            break;
+        serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+    }
+    EXPECT_EQ(judged, QString()) << "takes with a hole the sound server made:" << serverHoles;
     // What the test did stays, as after Cancel.
     EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
     sidetone->Close();

@@ -151,36 +151,6 @@ std::vector<Onset> Onsets(const std::vector<double>& x)
     return out;
 }
 
-// A hole the sound server made in sound it already held.  Each character goes to the sound
-// server whole, in one write; PipeWire's graph, starved on a busy machine, now and then
-// replaces a cycle or two of it with silence and loses what the stream had for them (a dash
-// heard as 186 + 1120 samples with 27 of silence between).  The tone either side of such a
-// hole spans no more than the one element it belongs to.  Sound this process handed over
-// late would stretch the element by the hole instead: that is no server's hole.  Tones are
-// given as (start, length) in samples.
-bool ServerHoleInAnElement(const std::vector<std::pair<size_t, int>>& tones, int dot, std::string* where = nullptr)
-{
-    constexpr int Tolerance = 40;
-    for (size_t i = 1; i < tones.size(); ++i) {
-        const auto& [at0, len0] = tones[i - 1];
-        const auto& [at1, len1] = tones[i];
-        const size_t gap = at1 - (at0 + size_t(len0));
-        const int span = int(at1 + size_t(len1) - at0);
-        // Keying leaves at least a dot between elements.
-        if (gap >= size_t(dot) / 2)
-            continue;
-        // More tone than a dot is a dash's.
-        const int element = len0 + len1 > dot + Tolerance ? 3 * dot : dot;
-        if (span <= element + Tolerance) {
-            if (where)
-                *where = std::to_string(len0) + " + " + std::to_string(len1) + " samples with " + std::to_string(gap)
-                         + " of silence between, at " + std::to_string(at0);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
@@ -340,7 +310,7 @@ TEST_F(SidetoneHeldUp, ElementsStayWhole)
             t += size_t(r.samples);
         }
         std::string where;
-        if (!ServerHoleInAnElement(tones, dot, &where))
+        if (!vxtest::ServerHoleInAnElement(tones, dot, &where))
             break;
         serverHoles += " take " + std::to_string(take) + ": " + where + ";";
         runs.clear();
@@ -637,7 +607,7 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         for (const HeardTone& h : heard)
             tones.push_back({h.at, h.length});
         std::string where;
-        if (ServerHoleInAnElement(tones, dot, &where) || ServerLossAtAnElementsEnd(heard, dot, &where)) {
+        if (vxtest::ServerHoleInAnElement(tones, dot, &where) || ServerLossAtAnElementsEnd(heard, dot, &where)) {
             serverHoles += " take " + std::to_string(take) + ": " + where + ";";
             continue;
         }
