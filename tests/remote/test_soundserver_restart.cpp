@@ -244,6 +244,9 @@ TEST_P(SoundServerRestart, TheServerLivesAndItsAudioFlowsBothWaysAgain)
     EXPECT_LT(heartbeat->LongestMs(), 5000) << "the remote control link waited";
     EXPECT_GT(heartbeat->Beats(), 10);
     EXPECT_TRUE(states.contains(vx::WaveResult::NoServer)) << "states: " << states.size();
+    // The server counts as back once its devices have stopped coming (PipeWire adds them after
+    // it answers), which may be a few seconds after the open streams play again.
+    Run(10000, peer.get(), [&] { return !states.isEmpty() && states.last() == vx::WaveResult::Ok; });
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.last(), vx::WaveResult::Ok);
     // Opens tried while the new server was not yet answering failed with that reason.
