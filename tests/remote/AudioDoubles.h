@@ -2,7 +2,10 @@
 // Helpers for the remote audio tests: one end of an audio link played by the test (whole
 // messages in and out), and a PTT port stand-in that records how its lines are switched.
 
+#include "remote/CallbackForm.h"
 #include "remote/PTTPort.h"
+#include "remote/RAAudio.h"
+#include "remote/RAServer.h"
 #include "remote/RAProtocol.h"
 #include "tests/log/QStringPrint.h"
 #include "tests/support/Wait.h"
@@ -16,6 +19,22 @@
 #include <ostream>
 
 namespace vxtest {
+
+// Capture and playback behind an audio server, wired as the server program wires them, and
+// the server's users (password "secret").
+inline void WireServerAudio(TCallbackForm& router, TRAAudio& in, TRAAudio& out, TRAServer& server, const QStringList& users)
+{
+    in.SetAudioComponent(actWaveIn);
+    in.Prepare();
+    out.SetAudioComponent(actWaveOut);
+    out.Prepare();
+    router.SetServerAudio(&in, &out);
+    router.SetApplicationType(isRemoteServer);
+    server.SetAudioInput(&in);
+    server.SetAudioOutput(&out);
+    server.Authentication().SetUsers(users);
+    server.Authentication().SetPassword("secret");
+}
 
 // Audio ports stop at 49151: a free one below that.
 inline quint16 FreeAudioPort()

@@ -108,16 +108,7 @@ struct TheShack {
             events << event + "|" + call + "|" + msg;
         };
 
-        in.SetAudioComponent(actWaveIn);
-        in.Prepare();
-        out.SetAudioComponent(actWaveOut);
-        out.Prepare();
-        router.SetServerAudio(&in, &out);
-        router.SetApplicationType(isRemoteServer);
-        audio.SetAudioInput(&in);
-        audio.SetAudioOutput(&out);
-        audio.Authentication().SetUsers({"W1AW"});
-        audio.Authentication().SetPassword("secret");
+        vxtest::WireServerAudio(router, in, out, audio, {"W1AW"});
         audioPort = vxtest::FreeAudioPort();
         audio.SetAudioPort(audioPort);
         audio.OnPTT = [this](bool on) { events << QStringLiteral("ptt %1").arg(on); };

@@ -35,17 +35,7 @@ protected:
     {
         vx::Clock::useManual();
         vx::MemoryAudio::use(true);
-        in.SetAudioComponent(actWaveIn);
-        in.Prepare();
-        out.SetAudioComponent(actWaveOut);
-        out.Prepare();
-        router.SetServerAudio(&in, &out);
-        router.SetApplicationType(isRemoteServer);
-
-        server.SetAudioInput(&in);
-        server.SetAudioOutput(&out);
-        server.Authentication().SetUsers({"W1AW", "DL1ABC", "K1ABC"});
-        server.Authentication().SetPassword("secret");
+        vxtest::WireServerAudio(router, in, out, server, {"W1AW", "DL1ABC", "K1ABC"});
         server.SetAudioPort(port);
         server.OnServerActive = [this](bool a) { events << QStringLiteral("active %1").arg(a); };
         server.OnPTT = [this](bool on) { events << QStringLiteral("ptt %1").arg(on); };
