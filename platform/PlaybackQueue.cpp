@@ -173,6 +173,14 @@ bool PlaybackQueue::takeKeyedBlock(QByteArray& pcm, int64_t startUs)
     return true;
 }
 
+bool PlaybackQueue::keyedBlockDueAfter(int64_t untilUs)
+{
+    std::lock_guard lock(m_);
+    if (stage_.isEmpty() && !stageNext())
+        return false;
+    return lateLimitUs_ > 0 && stageDueUs_ > std::max(untilUs, keyedUntilUs_);
+}
+
 bool PlaybackQueue::hasData() const
 {
     std::lock_guard lock(m_);

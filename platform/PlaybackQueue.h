@@ -120,6 +120,8 @@ public:
     // otherwise all of it, after silence up to its time when it comes early (the blocks before
     // it were dropped), so that the keying is heard in its time.
     bool takeKeyedBlock(QByteArray& pcm, int64_t startUs);
+    // Whether the next keyed block is due after untilUs (it then waits for a later request).
+    bool keyedBlockDueAfter(int64_t untilUs);
 
     bool hasData() const;
     int queued() const;

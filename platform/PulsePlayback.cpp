@@ -204,7 +204,12 @@ void PulseOut::fillKeyed()
     size_t room = writable();
     while (room > 0) {
         QByteArray pcm;
-        if (!queue_->takeKeyedBlock(pcm, waveClockUs() + bufferedUs())) {
+        const int64_t startUs = waveClockUs() + bufferedUs();
+        // A block due beyond what the server asks for now waits: the silence before it goes as
+        // the server asks, never far ahead, where a server catching up after a stall would play
+        // it at once and the block too early with it.
+        if (queue_->keyedBlockDueAfter(startUs + serverFormat_.durationUs(int64_t(room)))
+            || !queue_->takeKeyedBlock(pcm, startUs)) {
             sendSilence(room);
             return;
         }
