@@ -27,11 +27,8 @@ PulseIn::PulseIn(bool gsm, WaveCallback* cb, const PcmFormat& format)
 
 pa_stream* PulseIn::newStream(pa_context* c)
 {
-    pa_sample_spec spec;
-    spec.format = format_.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = format_.rate;
-    spec.channels = uint8_t(format_.channels);
-    pa_stream* s = pa_stream_new(c, "Capture", &spec, nullptr);
+    const pa_sample_spec sample = serverSampleFormat(format_);
+    pa_stream* s = pa_stream_new(c, "Capture", &sample, nullptr);
     if (!s)
         return nullptr;
     pa_stream_set_state_callback(s, &PulseDevice::stateCallback, static_cast<PulseDevice*>(this));

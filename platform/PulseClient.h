@@ -50,6 +50,16 @@ public:
 
 class PulseClient;
 
+// The sound server's sample format for a PCM format (unsigned 8-bit or signed 16-bit).
+inline pa_sample_spec serverSampleFormat(const PcmFormat& format)
+{
+    pa_sample_spec sample;
+    sample.format = format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sample.rate = format.rate;
+    sample.channels = uint8_t(format.channels);
+    return sample;
+}
+
 // A playback or capture device on the connection: opens its stream on the device named, waits
 // for it within the bound, and makes it again after the connection or the device came back.
 // Its stream's callbacks and every call below run with the loop's lock held.

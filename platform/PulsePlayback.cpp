@@ -63,11 +63,8 @@ PulseOut::PulseOut(bool gsm, WaveCallback* cb, const PcmFormat& format, Playback
 
 pa_stream* PulseOut::newStream(pa_context* c)
 {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = serverFormat_.rate;
-    spec.channels = uint8_t(serverFormat_.channels);
-    pa_stream* s = pa_stream_new(c, "Playback", &spec, nullptr);
+    const pa_sample_spec sample = serverSampleFormat(serverFormat_);
+    pa_stream* s = pa_stream_new(c, "Playback", &sample, nullptr);
     if (!s)
         return nullptr;
     pa_stream_set_state_callback(s, &PulseDevice::stateCallback, static_cast<PulseDevice*>(this));
