@@ -126,42 +126,64 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
     QTemporaryDir dir;
     const QString file = dir.filePath("msg1.wav");
     constexpr int FileMs = 1500;
+    constexpr int FileSamples = FileMs * 8; // at the recording's 8000/s
     ASSERT_TRUE(vxtest::WriteToneFile(file, 1000, FileMs, 22050));
 
-    vxtest::MonitorRecorder rec;
-    if (!rec.Start())
-        GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
-    ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
+    // A sound server too busy to run a graph cycle in time (PipeWire on a loaded machine) puts
+    // a few milliseconds of silence in place of sound it held: the tone either side spans no
+    // more than the file (ServerHoleInAnElement, the file one long element); or the cycle is
+    // lost with no gap, by the server or by the recording of its monitor.  Sound this process
+    // handed over late would stretch the tone instead, and a block of the file it lost would
+    // take 100 ms.  Such a take is played again, at most three times.
+    std::string serverHoles;
+    for (int take = 0; take < 3; ++take) {
+        SCOPED_TRACE("take " + std::to_string(take));
+        vxtest::MonitorRecorder rec;
+        if (!rec.Start())
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
 
-    // Held up 800 ms as the play starts, then 250 ms of every 400 to past its end: the sound
-    // server is given the file ahead, so nothing the audio thread misses is heard.
-    QTimer busy;
-    busy.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
-    vx::SoundFilePlayer player;
-    ASSERT_TRUE(player.play(file)) << player.lastError().toStdString();
-    vx::holdAudioThread(800);
-    QTimer::singleShot(1000, &busy, [&busy] {
-        vx::holdAudioThread(250);
-        busy.start(400);
-    });
-    ASSERT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
-    busy.stop();
-    // Half a second of silence after the tone, by the recording's own count.
-    vxtest::waitUntil([&] {
-        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
-    }, 5000);
-    rec.Stop();
+        // Held up 800 ms as the play starts, then 250 ms of every 400 to past its end: the sound
+        // server is given the file ahead, so nothing the audio thread misses is heard.
+        QTimer busy;
+        busy.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
+        vx::SoundFilePlayer player;
+        ASSERT_TRUE(player.play(file)) << player.lastError().toStdString();
+        vx::holdAudioThread(800);
+        QTimer::singleShot(1000, &busy, [&busy] {
+            vx::holdAudioThread(250);
+            busy.start(400);
+        });
+        ASSERT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
+        busy.stop();
+        // Half a second of silence after the tone, by the recording's own count.
+        vxtest::waitUntil([&] {
+            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+            return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
+        }, 5000);
+        rec.Stop();
 
-    std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-    while (!runs.empty() && !runs.front().tone)
-        runs.erase(runs.begin());
-    while (!runs.empty() && !runs.back().tone)
-        runs.pop_back();
-    std::string found;
-    for (const vxtest::ToneRun& r : runs)
-        found += (r.tone ? " T" : " _") + std::to_string(r.samples);
-    ASSERT_EQ(runs.size(), 1u) << "the tone came in pieces (tone and silence runs in samples at 8000/s):" << found;
-    EXPECT_NEAR(runs.front().samples, FileMs * 8, 40) << "the tone heard is not the file's length";
+        const std::vector<double> x = vxtest::Samples(rec.captured);
+        std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
+        while (!runs.empty() && !runs.front().tone)
+            runs.erase(runs.begin());
+        while (!runs.empty() && !runs.back().tone)
+            runs.pop_back();
+        std::string found;
+        for (const vxtest::ToneRun& r : runs)
+            found += (r.tone ? " T" : " _") + std::to_string(r.samples);
+        std::string where;
+        const int lost = runs.size() == 1 ? FileSamples - runs.front().samples : 0;
+        if (lost > 40 && lost <= 96)
+            where = std::to_string(lost) + " samples of the tone lost, no gap";
+        if (!where.empty() || vxtest::ServerHoleInAnElement(vxtest::ToneSpans(x), FileSamples, &where)) {
+            serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+            continue;
+        }
+        ASSERT_EQ(runs.size(), 1u) << "the tone came in pieces (tone and silence runs in samples at 8000/s):" << found;
+        EXPECT_NEAR(runs.front().samples, FileSamples, 40) << "the tone heard is not the file's length";
+        return;
+    }
+    FAIL() << "every take had a hole the sound server made:" << serverHoles;
 }

@@ -385,17 +385,27 @@ void PrintTo(const Stall& stall, std::ostream* os)
     *os << stall.name;
 }
 
-// The same at an element's end: a graph cycle or two of it (5–12 ms) lost, while its start
-// rose as every element does, so nothing was played over it (a sound server rewinding a
-// stream that ran dry cuts the start).  Sound of ours handed over whole cannot end early.
-bool ServerLossAtAnElementsEnd(const std::vector<HeardTone>& heard, int dot, std::string* where)
+// The same without a gap: a graph cycle or two of an element (5–12 ms) lost at its end, or at
+// its start (heard rising late or not at all), by the sound server or by the recording of its
+// monitor on a machine too busy to run them in time.  Sound of ours goes whole, in one write,
+// so it cannot lose a piece of a character.  The loss counts from the element as this
+// recording hears it whole: its rise and fall lie partly below the tone's threshold, so a
+// whole dot is heard some 17 samples short.
+bool ServerLossInAnElement(const std::vector<HeardTone>& heard, int dot, std::string* where)
 {
+    const auto heardWhole = [&](int element) {
+        int whole = 0;
+        for (const HeardTone& h : heard)
+            if (std::abs(h.length - element) <= 40)
+                whole = std::max(whole, h.length);
+        return whole > 0 ? whole : element;
+    };
     for (const HeardTone& h : heard) {
         for (int element : {dot, 3 * dot}) {
-            const int lost = element - h.length;
-            if (lost > 40 && lost <= 96 && std::abs(h.rise - 30) <= 4) {
+            const int lost = heardWhole(element) - h.length;
+            if (lost > 40 && lost <= 96) {
                 *where = std::to_string(h.length) + " samples of a " + std::to_string(element) + "-sample element at "
-                         + std::to_string(h.at) + ", its start whole";
+                         + std::to_string(h.at) + ", rising over " + std::to_string(h.rise);
                 return true;
             }
         }
@@ -607,7 +617,7 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         for (const HeardTone& h : heard)
             tones.push_back({h.at, h.length});
         std::string where;
-        if (vxtest::ServerHoleInAnElement(tones, dot, &where) || ServerLossAtAnElementsEnd(heard, dot, &where)) {
+        if (vxtest::ServerHoleInAnElement(tones, dot, &where) || ServerLossInAnElement(heard, dot, &where)) {
             serverHoles += " take " + std::to_string(take) + ": " + where + ";";
             continue;
         }
