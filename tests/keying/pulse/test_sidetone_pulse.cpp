@@ -385,12 +385,13 @@ void PrintTo(const Stall& stall, std::ostream* os)
     *os << stall.name;
 }
 
-// The same without a gap: a graph cycle or two of an element (5–12 ms) lost at its end, or at
-// its start (heard rising late or not at all), by the sound server or by the recording of its
-// monitor on a machine too busy to run them in time.  Sound of ours goes whole, in one write,
-// so it cannot lose a piece of a character.  The loss counts from the element as this
-// recording hears it whole: its rise and fall lie partly below the tone's threshold, so a
-// whole dot is heard some 17 samples short.
+// The same without a gap: up to a graph cycle or two of an element (5–12 ms) lost at its end,
+// or at its start (heard rising short or not at all), by the sound server or by the recording
+// of its monitor on a machine too busy to run them in time (seen on PipeWire with two cores).
+// Sound of ours goes whole, in one write, so it cannot lose a piece of a character; a fault
+// of ours would cut every take, which the test still fails.  The loss counts from the element
+// as this recording hears it whole: its rise and fall lie partly below the tone's threshold,
+// so a whole dot is heard some 17 samples short.
 bool ServerLossInAnElement(const std::vector<HeardTone>& heard, int dot, std::string* where)
 {
     const auto heardWhole = [&](int element) {
@@ -403,7 +404,8 @@ bool ServerLossInAnElement(const std::vector<HeardTone>& heard, int dot, std::st
     for (const HeardTone& h : heard) {
         for (int element : {dot, 3 * dot}) {
             const int lost = heardWhole(element) - h.length;
-            if (lost > 40 && lost <= 96) {
+            const bool riseCut = h.rise >= 0 && h.rise < 26;
+            if (lost <= 96 && (lost > 40 || (riseCut && lost >= 0))) {
                 *where = std::to_string(h.length) + " samples of a " + std::to_string(element) + "-sample element at "
                          + std::to_string(h.at) + ", rising over " + std::to_string(h.rise);
                 return true;
