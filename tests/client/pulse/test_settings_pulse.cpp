@@ -129,6 +129,9 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
         if (!rec.Start(QStringLiteral("vx_settings_sink2.monitor")) || !rec1.Start())
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
         ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200 && rec1.captured.size() >= 3200; }, 10000));
+        // Judged from the click on: a monitor's recording may begin with a few milliseconds of
+        // what its sink played before (PipeWire's, once the last take's tone).
+        const qsizetype clickedAt = rec.captured.size() / 2;
         Pages->FrameSidetone->TestButton->click();
         EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
         EXPECT_EQ(sidetone->DeviceName(), "vx_settings_sink2");
@@ -149,7 +152,7 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
             loudest = std::max(loudest, std::abs(v));
         EXPECT_LT(loudest, 100.0) << "the old soundcard sounded";
 
-        const std::vector<double> heard = vxtest::Samples(rec.captured);
+        const std::vector<double> heard = vxtest::Samples(rec.captured.mid(clickedAt * 2));
         const std::vector<vxtest::KeyedLetter> letters = vxtest::KeyedLetters(heard, 480);
         EXPECT_FALSE(letters.empty()) << "nothing was heard on the chosen card";
         judged = vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000);

@@ -148,6 +148,9 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
         QTimer busy;
         busy.setTimerType(Qt::PreciseTimer);
         QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
+        // Judged from the play on: a monitor's recording may begin with a few milliseconds of
+        // what its sink played before (PipeWire's).
+        const qsizetype playedAt = rec.captured.size() / 2;
         vx::SoundFilePlayer player;
         ASSERT_TRUE(player.play(file)) << player.lastError().toStdString();
         vx::holdAudioThread(800);
@@ -164,7 +167,7 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
         }, 5000);
         rec.Stop();
 
-        const std::vector<double> x = vxtest::Samples(rec.captured);
+        const std::vector<double> x = vxtest::Samples(rec.captured.mid(playedAt * 2));
         std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
         while (!runs.empty() && !runs.front().tone)
             runs.erase(runs.begin());
