@@ -55,10 +55,12 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
     // late limit late, so the text may come shorter and its letter spaces longer.  Every letter
     // heard is a letter of the text, in order, whole (its elements of their length at 20 WPM:
     // a dot is 60 ms, 480 samples), each within the late limit of its time.  A take in which
-    // nothing was heard is played again, at most three times.
+    // nothing was heard, or with a hole the sound server made in what it held
+    // (ServerHoleInAnElement), is played again, at most three times.
     const int dot = Sidetone::DotLength(20);
     std::vector<double> x;
     std::vector<vxtest::KeyedLetter> letters;
+    std::string serverHoles;
     for (int take = 0; take < 3 && letters.empty(); ++take) {
         {
             QMutexLocker lock(&mutex);
@@ -80,8 +82,13 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
         rec.Stop();
         x = vxtest::Samples(rec.captured);
         letters = vxtest::KeyedLetters(x, dot);
+        std::string where;
+        if (!letters.empty() && vxtest::ServerHoleInAnElement(vxtest::ToneSpans(x), dot, &where)) {
+            serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+            letters.clear();
+        }
     }
-    ASSERT_FALSE(letters.empty()) << "no letter was heard in three takes";
+    ASSERT_FALSE(letters.empty()) << "no letter was heard whole in three takes; holes the sound server made:" << serverHoles;
     EXPECT_EQ(vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000), QString());
     for (const vxtest::KeyedLetter& l : letters)
         for (int n : l.tones)
