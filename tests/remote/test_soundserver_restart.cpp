@@ -268,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
 class SoundServerRestarts : public SoundServerRestart {
 protected:
     // The tone's amplitude in each 100 ms of two seconds at the sink's monitor, from 1.5 s after
-    // it is first heard (none when it is not heard within 30 s).
+    // it is first heard (none when it is not heard within 30 s): the mean of its four 25 ms
+    // quarters, so that the few milliseconds the jitter buffer takes away from a lasting excess
+    // (a jump in the tone's phase) count as the little sound they are, and a gap as a gap.
     std::vector<double> ToneAtTheSink(vxtest::AudioPeer& peer)
     {
         vxtest::MonitorRecorder monitor;
@@ -284,8 +286,12 @@ protected:
         monitor.Stop();
         const std::vector<double> x = vxtest::SamplesOfPCM16(monitor.captured.mid(from));
         std::vector<double> windows;
-        for (size_t at = 0; at + 800 <= x.size(); at += 800)
-            windows.push_back(2.0 * std::sqrt(vxtest::tonePower(std::vector<double>(x.begin() + qsizetype(at), x.begin() + qsizetype(at + 800)), ClientTone, 8000)));
+        for (size_t at = 0; at + 800 <= x.size(); at += 800) {
+            double sum = 0;
+            for (size_t q = at; q < at + 800; q += 200)
+                sum += 2.0 * std::sqrt(vxtest::tonePower(std::vector<double>(x.begin() + qsizetype(q), x.begin() + qsizetype(q + 200)), ClientTone, 8000));
+            windows.push_back(sum / 4);
+        }
         return windows;
     }
     static std::string Shown(const std::vector<double>& v)
@@ -321,12 +327,12 @@ TEST_P(SoundServerRestarts, TheToneAtTheSinkKeepsItsLevelAndHasNoGaps)
     ASSERT_GT(level, Heard);
     for (int restart = 1; restart <= 5; ++restart) {
         SCOPED_TRACE("after restart " + std::to_string(restart));
-        sound.End(SIGTERM);
+        // The client speaks on in real time while the sound server ends and starts, as a
+        // remote operator does, who knows nothing of it.
+        const auto meanwhile = [&] { Run(0, peer.get()); };
+        sound.End(SIGTERM, meanwhile);
         Run(500, peer.get());
-        ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
-        // A client speaks in real time: what it would have sent while this thread waited for
-        // the sound server to start is not sent in one piece after it.
-        sentMs = sendClock.elapsed();
+        ASSERT_TRUE(sound.Start({}, meanwhile)) << sound.Log().toStdString();
         const std::vector<double> after = ToneAtTheSink(*peer);
         ASSERT_GE(after.size(), 15u) << "the client's tone did not come back";
         EXPECT_NEAR(Median(after), level, level * 0.1);

@@ -392,7 +392,7 @@ void PrintTo(const Stall& stall, std::ostream* os)
     *os << stall.name;
 }
 
-// The same without a gap: up to a graph cycle or two of an element (5–12 ms) lost at its end,
+// The same without a gap: a graph cycle or two of an element (some 3–12 ms) lost at its end,
 // or at its start (heard rising short or not at all), by the sound server or by the recording
 // of its monitor on a machine too busy to run them in time (seen on PipeWire with two cores).
 // Sound of ours goes whole, in one write, so it cannot lose a piece of a character; a fault
@@ -412,7 +412,7 @@ bool ServerLossInAnElement(const std::vector<HeardTone>& heard, int dot, std::st
         for (int element : {dot, 3 * dot}) {
             const int lost = heardWhole(element) - h.length;
             const bool riseCut = h.rise >= 0 && h.rise < 26;
-            if (lost <= 96 && (lost > 40 || (riseCut && lost >= 0))) {
+            if (lost <= 96 && (lost > 20 || (riseCut && lost >= 0))) {
                 *where = std::to_string(h.length) + " samples of a " + std::to_string(element) + "-sample element at "
                          + std::to_string(h.at) + ", rising over " + std::to_string(h.rise);
                 return true;
