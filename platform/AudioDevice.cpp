@@ -281,6 +281,41 @@ void whenSoundServerAnswers(QObject* context, std::function<void()> f)
         QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
 }
 
+void whenSoundDeviceOffered(QObject* context, bool output, const WaveDevice& device, std::function<void()> f)
+{
+    if (!context || !f)
+        return;
+    const auto offered = [output, device] {
+        if (MemoryAudio::inUse()) {
+            {
+                std::lock_guard lock(audio_detail::memory().m);
+                if (!audio_detail::memory().answering)
+                    return false;
+            }
+            return audio_detail::memoryOpenResult(output, device.index) != WaveResult::BadDeviceId;
+        }
+        const audio_detail::PulseClient& client = audio_detail::PulseClient::get();
+        return client.failure() == WaveResult::Ok && client.offers(output, device);
+    };
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    auto check = [once, connections, offered, f = std::move(f)] {
+        if (!offered() || once->exchange(true))
+            return;
+        for (const QMetaObject::Connection& c : *connections)
+            QObject::disconnect(c);
+        f();
+    };
+    // The device may come while the server does not count as answering yet (settling after a
+    // restart): looked at again when it does.
+    connections->push_back(QObject::connect(&audio_detail::answeringNotice(), &SoundServerNotice::devicesChanged, context, check,
+                                            Qt::QueuedConnection));
+    connections->push_back(
+        QObject::connect(&audio_detail::answeringNotice(), &SoundServerNotice::answering, context, check, Qt::QueuedConnection));
+    // Looked at after connecting, so that a device added in between is not missed.
+    QMetaObject::invokeMethod(context, check, Qt::QueuedConnection);
+}
+
 QString soundServerReason(int result)
 {
     switch (result) {

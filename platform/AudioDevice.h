@@ -129,6 +129,10 @@ enum class WaveMessage : uint16_t {
     InOpen = 0x3BE,
     InClose = 0x3BF,
     InData = 0x3C0,
+    // Beyond those: the open device's sink or source went away.  The device stays open and
+    // plays or records again by itself once the sound server offers it again.
+    OutGone = 0x3C1,
+    InGone = 0x3C2,
 };
 
 // Receiver of device notifications; they are delivered on the thread this object lives on.
@@ -267,6 +271,12 @@ QStringList waveOutDeviceNames();
 // server answers: soon when it does now, otherwise once it answers again (after an open failed
 // with NotAnswering or NoServer).  Nothing when context is gone by then.
 void whenSoundServerAnswers(QObject* context, std::function<void()> f);
+
+// Calls f once on context's thread, which must be the calling thread, as soon as the sound server
+// offers the device (a sink for output, a source otherwise) and answers: soon when it does now,
+// otherwise once it does (after an open failed with BadDeviceId: a sound card unplugged).
+// Nothing when context is gone by then.
+void whenSoundDeviceOffered(QObject* context, bool output, const WaveDevice& device, std::function<void()> f);
 
 // Calls f on context's thread, which must be the calling thread, each time the sound server's
 // state as the audio layer sees it changes, until context is gone: WaveResult::Ok when it

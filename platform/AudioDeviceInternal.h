@@ -39,11 +39,12 @@ inline void post(WaveCallback* callback, const Live& live, WaveMessage message, 
     if (!callback)
         return;
     // Queued with the callback as context: dropped if the receiver is gone by then, and
-    // buffer notifications of a device closed meanwhile are dropped at delivery.
+    // buffer and device notifications of a device closed meanwhile are dropped at delivery.
     QMetaObject::invokeMethod(
         callback,
         [callback, live, message, header] {
-            if ((message == WaveMessage::InData || message == WaveMessage::OutDone) && !live->load())
+            if (message != WaveMessage::InOpen && message != WaveMessage::OutOpen && message != WaveMessage::InClose
+                && message != WaveMessage::OutClose && !live->load())
                 return;
             callback->waveMessage(message, header);
         },
@@ -87,6 +88,8 @@ Q_SIGNALS:
     void answering();
     // The sound server's state as the audio layer sees it changed (a WaveResult code).
     void stateChanged(int state);
+    // A sink or source was added, or the lists were read anew.
+    void devicesChanged();
 };
 
 namespace audio_detail {

@@ -30,6 +30,7 @@ public:
     int queued() const;
     void close();
     void postOpen() { post(callback_, live_, WaveMessage::InOpen, nullptr); }
+    void postGone() { post(callback_, live_, WaveMessage::InGone, nullptr); }
 
 private:
     mutable std::mutex m_;

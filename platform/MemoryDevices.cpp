@@ -157,8 +157,12 @@ MemoryWaveOut* MemoryAudio::output(uint32_t deviceId)
 
 void MemoryAudio::setOpenResult(bool output, uint32_t deviceId, int result)
 {
-    std::lock_guard lock(audio_detail::memory().m);
-    audio_detail::memory().openResults[{output, deviceId}] = result;
+    {
+        std::lock_guard lock(audio_detail::memory().m);
+        audio_detail::memory().openResults[{output, deviceId}] = result;
+    }
+    // A device that was missing may be there now.
+    Q_EMIT audio_detail::answeringNotice().devicesChanged();
 }
 
 void MemoryAudio::setStartResult(uint32_t deviceId, int result)

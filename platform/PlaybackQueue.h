@@ -129,6 +129,7 @@ public:
     void reset();
     void close();
     void postOpen() { post(callback_, live_, WaveMessage::OutOpen, nullptr); }
+    void postGone() { post(callback_, live_, WaveMessage::OutGone, nullptr); }
 
 private:
     // One arrival: when it came, how late against the sound before it, and how much later

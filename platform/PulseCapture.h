@@ -6,7 +6,7 @@
 
 #include "platform/AudioDeviceInternal.h"
 #include "platform/CaptureQueue.h"
-#include "platform/PulseClient.h"
+#include "platform/PulseStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +32,7 @@ private:
     // Audio thread, lock held.
     pa_stream* newStream(pa_context* c) override;
     void kicked() override { deliver(); }
+    void deviceGone() override { queue_->postGone(); }
     void read();
     void deliver();
     void corked(bool on);

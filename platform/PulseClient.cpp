@@ -281,8 +281,11 @@ void PulseClient::listDevices()
 void PulseClient::listFound(bool output, bool whole)
 {
     if (whole) {
-        std::lock_guard g(devicesLock_);
-        (output ? sinks_ : sources_) = std::move(output ? foundSinks_ : foundSources_);
+        {
+            std::lock_guard g(devicesLock_);
+            (output ? sinks_ : sources_) = std::move(output ? foundSinks_ : foundSources_);
+        }
+        Q_EMIT answeringNotice().devicesChanged();
     }
     listAnswered();
 }
@@ -348,6 +351,7 @@ void PulseClient::noteDevice(bool output, const ServerDevice& d)
     }
     if (!added)
         return;
+    Q_EMIT answeringNotice().devicesChanged();
     if (phase_ == Phase::Settling && pa_rtclock_now() - settleStartUs_ < pa_usec_t(MostSettleMs) * PA_USEC_PER_MSEC)
         settleAgain();
     // A device waiting for its sink or source goes on once that is there again.
@@ -358,9 +362,18 @@ void PulseClient::noteDevice(bool output, const ServerDevice& d)
 
 void PulseClient::forgetDevice(bool output, uint32_t index)
 {
-    std::lock_guard g(devicesLock_);
-    std::vector<ServerDevice>& list = output ? sinks_ : sources_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const ServerDevice& e) { return e.index == index; }), list.end());
+    QString name;
+    {
+        std::lock_guard g(devicesLock_);
+        std::vector<ServerDevice>& list = output ? sinks_ : sources_;
+        const auto at = std::find_if(list.begin(), list.end(), [&](const ServerDevice& e) { return e.index == index; });
+        if (at == list.end())
+            return;
+        name = at->name;
+        list.erase(at);
+    }
+    for (PulseStreamOwner* owner : std::vector<PulseStreamOwner*>(owners_))
+        owner->deviceRemoved(output, name);
 }
 
 // --- asking the server whether it answers ----------------------------------------------------
@@ -441,6 +454,12 @@ int PulseClient::resolveLocked(bool output, const WaveDevice& device, QString& n
     return WaveResult::Ok;
 }
 
+bool PulseClient::offers(bool output, const WaveDevice& device) const
+{
+    QString name;
+    return resolveLocked(output, device, name) == WaveResult::Ok;
+}
+
 bool PulseClient::offersLocked(bool output, const QString& name) const
 {
     if (name.isEmpty())
@@ -497,162 +516,6 @@ void PulseClient::hold(int ms)
     LoopLock lock(loop_);
     fromTheLoop(loop_, [](void* p) { ::usleep(useconds_t(reinterpret_cast<intptr_t>(p)) * 1000); },
                 reinterpret_cast<void*>(intptr_t(ms)));
-}
-
-// --- devices ---------------------------------------------------------------------------------
-
-namespace {
-
-// A stream the server refused, as a device result.
-int fromStreamError(int error)
-{
-    switch (error) {
-    case PA_ERR_NOENTITY:
-        return WaveResult::BadDeviceId;
-    case PA_ERR_NOTSUPPORTED:
-    case PA_ERR_INVALID:
-    case PA_ERR_TOOLARGE:
-        return WaveResult::BadFormat;
-    case PA_ERR_CONNECTIONTERMINATED:
-    case PA_ERR_CONNECTIONREFUSED:
-    case PA_ERR_KILLED:
-        return WaveResult::NoServer;
-    default:
-        return WaveResult::Error;
-    }
-}
-
-// A stream that ended while the server still offers its device is made again this soon.
-constexpr int StreamRetryMs = 1000;
-
-} // namespace
-
-PulseDevice::PulseDevice(bool output)
-    : client_(PulseClient::get())
-    , output_(output)
-{
-}
-
-int PulseDevice::openStream(const WaveDevice& device, QString& opened)
-{
-    if (!client_.running())
-        return WaveResult::NoServer;
-    const pa_usec_t until = deadlineIn(AnswerBoundMs);
-    LoopLock lock(client_.loop());
-    if (const int r = client_.awaitReadyLocked(until); r != WaveResult::Ok)
-        return r;
-    if (const int r = client_.resolveLocked(output_, device, device_); r != WaveResult::Ok)
-        return r;
-    stream_ = newStream(client_.context());
-    if (!stream_)
-        return WaveResult::Error;
-    ++streamCount();
-    Deadline deadline(client_.loop(), until);
-    for (;;) {
-        // Lost meanwhile: the stream failed with the connection.
-        if (!client_.context()) {
-            dropStream();
-            return WaveResult::NoServer;
-        }
-        const pa_stream_state_t st = pa_stream_get_state(stream_);
-        if (st == PA_STREAM_READY)
-            break;
-        if (!PA_STREAM_IS_GOOD(st)) {
-            const int error = pa_context_errno(pa_stream_get_context(stream_));
-            dropStream();
-            return fromStreamError(error);
-        }
-        if (deadline.expired()) {
-            dropStream();
-            client_.markStalledLocked();
-            return WaveResult::NotAnswering;
-        }
-        pa_threaded_mainloop_wait(client_.loop());
-    }
-    open_ = true;
-    ++client_.devicesOpen;
-    client_.addLocked(this);
-    opened = device_;
-    streamReady();
-    return WaveResult::Ok;
-}
-
-bool PulseDevice::closeStream()
-{
-    if (!open_)
-        return false;
-    LoopLock lock(client_.loop());
-    client_.removeLocked(this);
-    dropStream();
-    open_ = false;
-    --client_.devicesOpen;
-    return true;
-}
-
-void PulseDevice::makeStream()
-{
-    if (!open_ || stream_ || !client_.context() || !client_.offersLocked(output_, device_))
-        return;
-    stream_ = newStream(client_.context());
-    if (stream_)
-        ++streamCount();
-}
-
-void PulseDevice::dropStream()
-{
-    if (retry_) {
-        pa_threaded_mainloop_get_api(client_.loop())->time_free(retry_);
-        retry_ = nullptr;
-    }
-    if (!stream_)
-        return;
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_set_read_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
-    --streamCount();
-    streamGone();
-}
-
-void PulseDevice::stateCallback(pa_stream* s, void* self)
-{
-    auto* me = static_cast<PulseDevice*>(self);
-    pa_threaded_mainloop_signal(me->client_.loop(), 0);
-    if (s != me->stream_ || !me->open_)
-        return; // an open waits for it
-    const pa_stream_state_t st = pa_stream_get_state(s);
-    if (st == PA_STREAM_READY) {
-        me->streamReady();
-    } else if (!PA_STREAM_IS_GOOD(st)) {
-        // Its device went away (one chosen by name is never moved to another), or the server
-        // ended the stream: made again once the server offers the device, a while later when it
-        // does so still.
-        me->dropStream();
-        if (me->client_.offersLocked(me->output_, me->device_))
-            me->retryIn(StreamRetryMs);
-    }
-}
-
-std::atomic<int>& PulseDevice::streamCount()
-{
-    return output_ ? client_.playbackStreams : client_.captureStreams;
-}
-
-void PulseDevice::retryIn(int ms)
-{
-    if (retry_)
-        return;
-    retry_ = timeEventIn(
-        client_.loop(), pa_usec_t(ms) * PA_USEC_PER_MSEC,
-        [](pa_mainloop_api* a, pa_time_event* e, const struct timeval*, void* self) {
-            auto* me = static_cast<PulseDevice*>(self);
-            a->time_free(e);
-            me->retry_ = nullptr;
-            me->retried();
-        },
-        this);
 }
 
 // --- the state as callers see it -----------------------------------------------------------------

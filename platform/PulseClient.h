@@ -32,7 +32,8 @@ constexpr int ReconnectMs = 250;
 constexpr int SettleMs = 500;
 constexpr int MostSettleMs = 5000;
 
-// Something open on the connection that has a stream of its own: a playback or capture device.
+// Something open on the connection that has a stream of its own: a playback or capture device
+// (PulseStream.h).
 // Every call below runs on the audio thread with the loop's lock held.
 class PulseStreamOwner {
 public:
@@ -44,57 +45,10 @@ public:
     virtual void dropStream() = 0;
     // Data was handed over (kick).
     virtual void kicked() {}
+    // The server no longer offers the sink (output) or source of that name.
+    virtual void deviceRemoved(bool output, const QString& name) { (void)output; (void)name; }
     // Any thread: set by kick, cleared by the audio thread.
     std::atomic<bool> kickPending{false};
-};
-
-class PulseClient;
-
-// The sound server's sample format for a PCM format (unsigned 8-bit or signed 16-bit).
-inline pa_sample_spec serverSampleFormat(const PcmFormat& format)
-{
-    pa_sample_spec sample;
-    sample.format = format.sampleBytes == 1 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    sample.rate = format.rate;
-    sample.channels = uint8_t(format.channels);
-    return sample;
-}
-
-// A playback or capture device on the connection: opens its stream on the device named, waits
-// for it within the bound, and makes it again after the connection or the device came back.
-// Its stream's callbacks and every call below run with the loop's lock held.
-class PulseDevice : public PulseStreamOwner {
-public:
-    void makeStream() override;
-    void dropStream() override;
-
-protected:
-    PulseDevice(bool output);
-    // The owner's thread: Ok once the stream is ready, with the sound server's name for the
-    // device (empty: its default); otherwise why not.
-    int openStream(const WaveDevice& device, QString& opened);
-    // The owner's thread: false when it was not open.
-    bool closeStream();
-    // A new stream, connected, its callbacks set (null when none can be made now).
-    virtual pa_stream* newStream(pa_context* c) = 0;
-    // The stream is ready, also after it was made again.
-    virtual void streamReady() {}
-    // The stream ended (the connection is lost, or its device went).
-    virtual void streamGone() {}
-    // The retry set with retryIn is due.
-    virtual void retried() { makeStream(); }
-    void retryIn(int ms);
-    static void stateCallback(pa_stream* s, void* self);
-    std::atomic<int>& streamCount();
-
-    PulseClient& client_;
-    const bool output_;
-    QString device_;
-    bool open_ = false;
-    pa_stream* stream_ = nullptr;
-
-private:
-    pa_time_event* retry_ = nullptr;
 };
 
 struct ServerDevice {
@@ -123,6 +77,8 @@ public:
     // With the lock held: the sound server's name for the device (empty: the default one), or
     // BadDeviceId when it has none such.
     int resolveLocked(bool output, const WaveDevice& device, QString& name) const;
+    // Any thread, no lock needed: whether the lists the server gave last hold the device.
+    bool offers(bool output, const WaveDevice& device) const;
     // With the lock held: whether the server offers a device of that name now (the default
     // always).
     bool offersLocked(bool output, const QString& name) const;

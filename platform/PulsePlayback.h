@@ -5,7 +5,7 @@
 
 #include "platform/AudioDeviceInternal.h"
 #include "platform/PlaybackQueue.h"
-#include "platform/PulseClient.h"
+#include "platform/PulseStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,6 +34,7 @@ private:
     pa_stream* newStream(pa_context* c) override;
     void streamReady() override { fill(); }
     void streamGone() override { fill(); }
+    void deviceGone() override { queue_->postGone(); }
     void retried() override;
     void kicked() override { fill(); }
     void fill();

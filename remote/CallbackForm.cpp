@@ -86,5 +86,13 @@ void TCallbackForm::waveMessage(vx::WaveMessage Message, vx::WaveHeader* Header)
         if (in)
             in->DoWaveInBufferFull(Header);
         break;
+    case vx::WaveMessage::InGone:
+        if (in)
+            in->DoWaveGone();
+        break;
+    case vx::WaveMessage::OutGone:
+        if (out)
+            out->DoWaveGone();
+        break;
     }
 }

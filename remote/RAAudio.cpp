@@ -335,7 +335,7 @@ void TRAAudio::Open()
         FRAWaveIn->Open(format);
         FOpenFailed = !FRAWaveIn->Active();
         if (FOpenFailed)
-            WaitForSoundServer(FRAWaveIn->LastError());
+            WaitToOpenAgain(FRAWaveIn->LastError());
         else
             KeepDeviceName(FRAWaveIn->OpenedDevice());
     } else if (FRAWaveOut) {
@@ -349,7 +349,7 @@ void TRAAudio::Open()
         FRAWaveOut->Open(format);
         FOpenFailed = !FRAWaveOut->Active();
         if (FOpenFailed)
-            WaitForSoundServer(FRAWaveOut->LastError());
+            WaitToOpenAgain(FRAWaveOut->LastError());
         else
             KeepDeviceName(FRAWaveOut->OpenedDevice());
     }
@@ -364,17 +364,22 @@ void TRAAudio::KeepDeviceName(const vx::WaveDevice& Opened)
         FCodec.SetDeviceName(Opened.name);
 }
 
-void TRAAudio::WaitForSoundServer(int Error)
+void TRAAudio::WaitToOpenAgain(int Error)
 {
-    if ((Error != vx::WaveResult::NotAnswering && Error != vx::WaveResult::NoServer) || FWaitingForServer)
+    const bool server = Error == vx::WaveResult::NotAnswering || Error == vx::WaveResult::NoServer;
+    if ((!server && Error != vx::WaveResult::BadDeviceId) || FWaitingForServer)
         return;
     FWaitingForServer = true;
-    vx::whenSoundServerAnswers(this, [this] {
+    // What the open lacked is there now: the next open tries again.
+    const auto back = [this] {
         FWaitingForServer = false;
-        // The failure was the sound server's, not the device's: the next open tries again.
         FOpenFailed = false;
         Fire(OnSoundServerBack);
-    });
+    };
+    if (server)
+        vx::whenSoundServerAnswers(this, back);
+    else // its sound card unplugged: until it is plugged in again
+        vx::whenSoundDeviceOffered(this, FRAWaveOut != nullptr, FCodec.Device(), back);
 }
 
 void TRAAudio::Close()
@@ -446,4 +451,14 @@ void TRAAudio::DoWaveOutClose()
 {
     if (FRAWaveOut)
         FRAWaveOut->DoWaveOutClose();
+}
+
+void TRAAudio::DoWaveGone()
+{
+    // Said where an open failure is said; the device stays open and goes on by itself once it is
+    // back.
+    if (FRAWaveIn && FRAWaveIn->Active())
+        Fire(OnException, QStringLiteral("Audio Input Device removed!\n\r") + WaveErrorText(vx::WaveResult::BadDeviceId));
+    else if (FRAWaveOut && FRAWaveOut->Active())
+        Fire(OnException, QStringLiteral("Audio Output Device removed!\n\r") + WaveErrorText(vx::WaveResult::BadDeviceId));
 }

@@ -149,18 +149,19 @@ public:
     uint32_t BufferCount() const { return FRAWaveOut ? FRAWaveOut->BufferCount() : 0; }
     TRAWaveIn* RAWaveIn() const { return FRAWaveIn.get(); }
     TRAWaveOut* RAWaveOut() const { return FRAWaveOut.get(); }
-    // True after an open failed, until the direction is closed, or until the sound server
-    // answers again when the failure was that it did not: further opens do nothing.
+    // True after an open failed, until the direction is closed, or until what the open lacked is
+    // there (the sound server answers again, or offers the device again): further opens do
+    // nothing.
     bool OpenFailed() const { return FOpenFailed; }
-    // An open failed because the sound server did not answer (or was not there), and it has not
-    // answered since: OnSoundServerBack follows when it does.
+    // An open failed because the sound server did not answer (or was not there, or did not offer
+    // the device), and that has not changed since: OnSoundServerBack follows when it does.
     bool WaitingForSoundServer() const { return FWaitingForServer; }
 
     TActiveEvent OnActive;
     TAudioDataEvent OnAudioData;
     TExceptionEvent OnException;
-    // An open failed because the sound server did not answer (or was not there), and now it
-    // answers: an open may succeed again.
+    // An open failed because the sound server did not answer (or was not there, or did not offer
+    // the device), and now it answers and offers it: an open may succeed again.
     TNotifyEvent OnSoundServerBack;
 
     // Creates the wave object that AudioComponent names.
@@ -179,10 +180,12 @@ public:
     void DoWaveOutOpen();
     void DoWaveOutDone(vx::WaveHeader* Header);
     void DoWaveOutClose();
+    // The open device's sink or source went away.
+    void DoWaveGone();
 
 private:
     bool OnGuiThread() const;
-    void WaitForSoundServer(int Error);
+    void WaitToOpenAgain(int Error);
     void KeepDeviceName(const vx::WaveDevice& Opened);
 
     TAudioComponentType FAudioComponent = actNone;

@@ -7,6 +7,7 @@
 #include "platform/VolumeControl.h"
 #include "tests/support/Wait.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
+#include <pulse/pulseaudio.h>
 #include <thread>
 #include <utility>
 #include <functional>
@@ -55,6 +57,75 @@ inline QString pactl(const QStringList& args, bool* ok = nullptr)
     if (ok)
         *ok = done;
     return done ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The streams the sound server holds for this process, as the server itself lists them (its sink
+// inputs: playback; its source outputs: capture), not as the audio layer counts them; -1 when
+// it did not answer.
+struct StreamsAtServer {
+    int playback = -1;
+    int capture = -1;
+    bool operator==(const StreamsAtServer& o) const { return playback == o.playback && capture == o.capture; }
+};
+
+inline void PrintTo(const StreamsAtServer& s, std::ostream* os)
+{
+    *os << s.playback << " playback, " << s.capture << " capture";
+}
+
+// The numbers of this process's sink inputs (playback) or source outputs, as the server lists
+// them; nothing when it did not answer (ok false).
+inline QStringList OwnStreamIndexes(bool playback, bool* ok = nullptr)
+{
+    const QString mine = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    const QString list = pactl({QStringLiteral("list"), playback ? QStringLiteral("sink-inputs") : QStringLiteral("source-outputs")}, ok);
+    QStringList indexes;
+    // Each stream's block starts "Sink Input #12" or "Source Output #7".
+    for (const QString& block : list.split(QLatin1Char('#')).mid(1))
+        if (block.contains(mine))
+            indexes << block.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return indexes;
+}
+
+// Has the sound server end a stream of ours (a sink input when playback, else a source output),
+// as it does for a stream whose device it has no use for: on a connection of the test's own,
+// through the server's client library (pactl has no such command).  Whether it did.
+inline bool EndStreamAtServer(bool playback, uint32_t index)
+{
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "vx-test-kill");
+    int done = 0; // 1 ended, -1 failed
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto runUntil = [&](const std::function<bool()>& pred) {
+        while (!pred() && std::chrono::steady_clock::now() < until)
+            pa_mainloop_iterate(loop, 0, nullptr), std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return pred();
+    };
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0
+        && runUntil([&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) || pa_context_get_state(context) == PA_CONTEXT_READY; })
+        && pa_context_get_state(context) == PA_CONTEXT_READY) {
+        const pa_context_success_cb_t answered = [](pa_context*, int success, void* result) { *static_cast<int*>(result) = success ? 1 : -1; };
+        pa_operation* op = playback ? pa_context_kill_sink_input(context, index, answered, &done)
+                                    : pa_context_kill_source_output(context, index, answered, &done);
+        if (op) {
+            runUntil([&] { return done != 0; });
+            pa_operation_unref(op);
+        }
+    }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return done == 1;
+}
+
+inline StreamsAtServer OwnStreamsAtServer()
+{
+    const auto count = [&](bool playback) {
+        bool ok = false;
+        const QStringList found = OwnStreamIndexes(playback, &ok);
+        return ok ? int(found.size()) : -1;
+    };
+    return {count(true), count(false)};
 }
 
 // Power of one frequency in a block of samples (Goertzel), normalised by the block length.

@@ -258,3 +258,61 @@ TEST_F(SoundServerGone, FailedOpensLeaveNothingBehindAndARestartedServerPlays)
     recorder.Stop();
     out.close();
 }
+
+// An open the stopped sound server does not answer in time gives up, and so does the stream it
+// asked for: once the server answers again it holds exactly the open devices' streams, asked of
+// the server itself, and none once every device is closed.  The same for a stream made again
+// (after the server ended the one before) that its device's close lets go of before the server
+// answered it.
+TEST_F(SoundServerGone, StreamsGivenUpOnAreEndedAtTheServerOnceItAnswers)
+{
+    Ignore callback;
+    const auto answers = [&] {
+        bool back = false;
+        QObject waiter;
+        vx::whenSoundServerAnswers(&waiter, [&] { back = true; });
+        return waitUntil([&] { return back; }, 10000);
+    };
+    const auto streamsAre = [&](int playback, int capture) {
+        const vxtest::StreamsAtServer want{playback, capture};
+        vxtest::StreamsAtServer found;
+        waitUntil([&] { return (found = vxtest::OwnStreamsAtServer()) == want; }, 3000);
+        return found;
+    };
+
+    vx::WaveOut kept;
+    ASSERT_EQ(kept.open(uint32_t(sink), Pcm8000(16), &callback), vx::WaveResult::Ok);
+    EXPECT_EQ(streamsAre(1, 0), (vxtest::StreamsAtServer{1, 0}));
+
+    // A playback, then a capture, opened while the server is stopped.
+    for (const bool output : {true, false}) {
+        SCOPED_TRACE(output ? "playback" : "capture");
+        {
+            vxtest::StoppedFor stall(sound.Pid(), 2500);
+            vx::WaveOut out;
+            vx::WaveIn in;
+            const int result = output ? out.open(uint32_t(sink), Pcm8000(16), &callback)
+                                      : in.open(uint32_t(mic), Pcm8000(16), &callback);
+            EXPECT_EQ(result, vx::WaveResult::NotAnswering);
+            EXPECT_TRUE(stall.Stopped());
+        }
+        ASSERT_TRUE(answers());
+        EXPECT_EQ(streamsAre(1, 0), (vxtest::StreamsAtServer{1, 0}));
+    }
+
+    // The server ends the kept playback's stream; while it is stopped the stream is made again
+    // (a second later), and the device is closed before the server answers it.
+    const QStringList inputs = vxtest::OwnStreamIndexes(true);
+    ASSERT_EQ(inputs.size(), 1);
+    ASSERT_TRUE(vxtest::EndStreamAtServer(true, inputs[0].toUInt()));
+    ASSERT_TRUE(waitUntil([] { return vx::liveAudioObjects().sinks == 0; }, 3000)) << vx::liveAudioObjects().sinks;
+    {
+        vxtest::StoppedFor stall(sound.Pid(), 3000);
+        EXPECT_TRUE(waitUntil([] { return vx::liveAudioObjects().sinks == 1; }, 2500)) << "the stream was not made again";
+        kept.close();
+        EXPECT_TRUE(stall.Stopped());
+    }
+    ASSERT_TRUE(answers());
+    EXPECT_EQ(streamsAre(0, 0), (vxtest::StreamsAtServer{0, 0}));
+    EXPECT_TRUE(waitUntil([] { return vx::liveAudioObjects().sinks == 0 && vx::liveAudioObjects().sources == 0; }, 3000));
+}
