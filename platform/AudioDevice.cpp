@@ -346,6 +346,11 @@ void holdAudioThread(int ms)
     audio_detail::PulseClient::get().hold(ms);
 }
 
+std::vector<PlaybackUnderflow> playbackUnderflows()
+{
+    return audio_detail::PulseClient::get().underflows();
+}
+
 LiveAudioObjects liveAudioObjects()
 {
     const audio_detail::PulseClient& c = audio_detail::PulseClient::get();

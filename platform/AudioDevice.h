@@ -301,6 +301,19 @@ struct LiveAudioObjects {
 };
 LiveAudioObjects liveAudioObjects();
 
+// For tests: what the sound server reported of this process's playback streams, oldest first
+// (the latest 1024): each time one ran dry of what it was given (an underflow), which stream
+// (a number of its own for each stream made, also one made again), where in the stream it ran
+// dry (microseconds of its sound up to there; -1 when the server did not say) and when the
+// report came (waveClockUs).  Sound of ours handed over late shows here; a hole the server made
+// in what it already held does not.
+struct PlaybackUnderflow {
+    uint64_t stream = 0;
+    int64_t streamUs = -1;
+    int64_t reportedUs = 0;
+};
+std::vector<PlaybackUnderflow> playbackUnderflows();
+
 // In-memory devices for tests.  While switched on, devices opened afterwards are in memory:
 // tests feed capture data and play queued blocks by hand, and can make opens and starts fail.
 class MemoryWaveIn {

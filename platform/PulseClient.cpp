@@ -518,6 +518,22 @@ void PulseClient::hold(int ms)
                 reinterpret_cast<void*>(intptr_t(ms)));
 }
 
+// --- reports for tests ----------------------------------------------------------------------
+
+void PulseClient::noteUnderflow(const PlaybackUnderflow& u)
+{
+    std::lock_guard g(underflowsLock_);
+    if (underflows_.size() >= 1024)
+        underflows_.erase(underflows_.begin());
+    underflows_.push_back(u);
+}
+
+std::vector<PlaybackUnderflow> PulseClient::underflows() const
+{
+    std::lock_guard g(underflowsLock_);
+    return underflows_;
+}
+
 // --- the state as callers see it -----------------------------------------------------------------
 
 void PulseClient::noteState()

@@ -100,6 +100,11 @@ public:
     std::atomic<int> playbackStreams{0};
     std::atomic<int> captureStreams{0};
     std::atomic<int> devicesOpen{0};
+    // Underflows the server reported (PlaybackUnderflow), for tests.
+    void noteUnderflow(const PlaybackUnderflow& u);
+    std::vector<PlaybackUnderflow> underflows() const;
+    // A number for each playback stream made.
+    uint64_t nextStreamNumber() { return ++streamNumbers_; }
 
 private:
     enum class Phase { Starting, Ready, Lost, Settling };
@@ -149,6 +154,9 @@ private:
     // Kicks: an eventfd the loop watches.
     int kickFd_ = -1;
     pa_io_event* kickEvent_ = nullptr;
+    mutable std::mutex underflowsLock_;
+    std::vector<PlaybackUnderflow> underflows_;
+    std::atomic<uint64_t> streamNumbers_{0};
     // One report at a time, so they go out in order.
     std::mutex noteLock_;
     int reported_ = WaveResult::Ok;

@@ -69,6 +69,8 @@ pa_stream* PulseOut::newStream(pa_context* c)
         return nullptr;
     pa_stream_set_state_callback(s, &PulseDevice::stateCallback, static_cast<PulseDevice*>(this));
     pa_stream_set_write_callback(s, &PulseOut::writeCallback, this);
+    pa_stream_set_underflow_callback(s, &PulseOut::underflowCallback, this);
+    streamNumber_ = client_.nextStreamNumber();
     const auto bytes = [this](int64_t us) { return uint32_t(std::max<int64_t>(serverFormat_.frameBytes(), serverFormat_.bytesFor(us))); };
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
@@ -104,6 +106,15 @@ void PulseOut::writeCallback(pa_stream* s, size_t, void* self)
     auto* me = static_cast<PulseOut*>(self);
     if (s == me->stream_)
         me->fill();
+}
+
+void PulseOut::underflowCallback(pa_stream* s, void* self)
+{
+    auto* me = static_cast<PulseOut*>(self);
+    if (s != me->stream_)
+        return;
+    const int64_t at = pa_stream_get_underflow_index(s);
+    me->client_.noteUnderflow({me->streamNumber_, at < 0 ? -1 : me->serverFormat_.durationUs(at), waveClockUs()});
 }
 
 size_t PulseOut::writable() const

@@ -46,6 +46,7 @@ private:
     void sendSilence(size_t bytes);
 
     static void writeCallback(pa_stream* s, size_t bytes, void* self);
+    static void underflowCallback(pa_stream* s, void* self);
 
     std::unique_ptr<PlaybackQueue> queue_;
     PcmFormat format_;       // of the queue's sound
@@ -54,6 +55,7 @@ private:
     bool continuous_;
     int64_t aheadUs_;
     int64_t serverUs_ = 0; // the most the stream's buffer at the server holds
+    uint64_t streamNumber_ = 0; // of the stream now (PlaybackUnderflow)
 };
 
 } // namespace vx::audio_detail
