@@ -325,7 +325,8 @@ void TDMClient::Send(const QString& Command)
 void TDMClient::NoteSentKeying(const QString& cat)
 {
     for (const RemoteLine::KeyingCommand& k : RemoteLine::KeyingCommands(cat)) {
-        FKeying.Sent(k.Keyed, FRadioKeying);
+        // The radio's reports come here a round trip later than the server sees them.
+        FKeying.Sent(k.Keyed, FRadioKeying, FRemoteClient->PathRoundTripMs());
         if (k.Keyed)
             TransmitterKeyed();
     }

@@ -9,9 +9,9 @@
 //
 // What the operator must know of the link goes out as LinkNotice: LinkLostText while a lost
 // link is being got back, and once it is back, that a transmitter this client had keyed (MOX or
-// TX by its CAT commands, or the audio link's PTT) was released meanwhile, since it stays off and
-// must be keyed again.  A notice of a release stands until the operator keys again, disconnects,
-// or NoticeHoldMs pass.
+// TX by its CAT commands, judged by the radio's reports as the server judges them, or the audio
+// link's PTT) was released meanwhile, since it stays off and must be keyed again.  A notice of a
+// release stands until the operator keys again, disconnects, or NoticeHoldMs pass.
 
 #include "core/ApplicationRole.h"
 #include "core/RCTypes.h"

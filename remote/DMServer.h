@@ -14,9 +14,11 @@
 // password, so the server does not tell which callsigns exist.
 //
 // Across a real path: a client whose relayed CAT commands keyed the radio ("MX1;", "TX1;",
-// "TX2;") is remembered as its keyer until a command unkeys it, another client keys it, or the
-// radio reports that it went back to receive (its answers pass ServerBroadcastMessage): a
-// transmission keyed since at the radio's front or by another operator is not that client's.
+// "TX2;") is remembered as its keyer until a command unkeys it, another client keys it, the
+// radio reports that it went back to receive (its answers pass ServerBroadcastMessage), or the
+// radio reports its transmitter after its answer time without having reported it transmitting
+// (RemoteLine::KeyingClaim: it did not take the key): a transmission keyed since at the radio's
+// front or by another operator is not that client's.
 // When that client's link is dead (RemoteLink::TLinkWatch: its TCP answered nothing for
 // RemoteLink::DeadMs; a client that merely sends nothing still answers) or its connection ends,
 // the matching unkey command goes to the radio; the session stays.  A new login of a callsign

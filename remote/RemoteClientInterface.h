@@ -116,6 +116,9 @@ public:
     void SetLoggedIn(bool value) { FLoggedIn = value; }
     TRCM& RCM() { return FRCM; }
     const TRCM& RCM() const { return FRCM; }
+    // The path's round trip as last measured (the connect, then each heartbeat's echo); 0
+    // before any.
+    int64_t PathRoundTripMs() const { return FPathRoundTripMs; }
     // Heartbeats sent and not yet answered.
     int32_t HeartBeatCounter() const { return FHeartBeatCounter; }
     vx::Timer* HeartBeatTimer() const { return FHeartBeatTimer; }

@@ -1,5 +1,10 @@
 #include "remote/RemoteLine.h"
 
+#include "core/cat/FTCATInterface.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
 namespace RemoteLine {
 
 QString Welcome(const QString& hostname)
@@ -168,14 +173,20 @@ bool RadioKeying::Note(const QString& answers)
     return !found.isEmpty();
 }
 
-void KeyingClaim::Sent(bool keyed, const RadioKeying& radio)
+const int KeyingClaim::AnswerMs = TFTCATInterface::PowerAnswerMs;
+
+void KeyingClaim::Sent(bool keyed, const RadioKeying& radio, int64_t pathMs)
 {
     // A radio already transmitting carries this keying from now on.
     FState = !keyed ? State::None : radio.Transmitting() ? State::OnAir : State::Asked;
+    FAnswerByMs = vx::Clock::monotonicMs() + AnswerMs + std::max<int64_t>(pathMs, 0);
 }
 
 void KeyingClaim::RadioReported(const RadioKeying& radio)
 {
+    // Judged before the report: a transmission reported after the ask's time is not its doing.
+    if (FState == State::Asked && vx::Clock::monotonicMs() > FAnswerByMs)
+        FState = State::None;
     if (radio.Transmitting() && FState == State::Asked)
         FState = State::OnAir;
     else if (!radio.Transmitting() && FState == State::OnAir)

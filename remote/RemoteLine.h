@@ -79,13 +79,23 @@ struct RadioKeying {
 };
 
 // A transmission one client keyed by its CAT commands, judged by the radio's reports: asked
-// for, then on the air once the radio reports transmitting (a report of receive already on its
-// way when it was asked for does not end it), over once the radio reports receive: whatever
-// keys the radio after that (its front, another operator) is not this keying.
+// for, then on the air once the radio reports transmitting, over once the radio reports
+// receive: whatever keys the radio after that (its front, another operator) is not this keying.
+// A report of receive within AnswerMs of the ask ends nothing (it may have been on its way before
+// the radio saw the key); the first report after that time, when the radio has not reported
+// transmitting, ends the ask: the radio did not take it (inhibited, out of band, off), and a
+// transmission it reports from then on is someone else's.  Until such a report the ask stands,
+// so a key whose answer never came (a link lost with it) is still released.  Time is vx::Clock's.
 class KeyingClaim {
 public:
-    // The client sent a keying command; the radio as last reported.
-    void Sent(bool keyed, const RadioKeying& radio);
+    // How long the radio may take to act on a command and report it: the bound the CAT engine
+    // gives a radio's answer (TFTCATInterface::PowerAnswerMs).
+    static const int AnswerMs;
+
+    // The client sent a keying command; the radio as last reported.  pathMs: how much later
+    // than at the radio's port its reports arrive where the claim is kept (the link's round
+    // trip at a client).
+    void Sent(bool keyed, const RadioKeying& radio, int64_t pathMs = 0);
     void RadioReported(const RadioKeying& radio);
     bool Held() const { return FState != State::None; }
     void Clear() { FState = State::None; }
@@ -93,6 +103,7 @@ public:
 private:
     enum class State { None, Asked, OnAir };
     State FState = State::None;
+    int64_t FAnswerByMs = 0; // a report after this ends an ask the radio did not take
 };
 
 // The heartbeat stamp of a local time: "yyyymmdd-hhnnsszzz", 18 characters.

@@ -262,3 +262,71 @@ TEST_F(DeadPath, ATransmissionKeyedAgainAtTheFrontOutlivesTheLinkThatFirstKeyed)
     EXPECT_TRUE(station.events.filter("Released").isEmpty()) << station.events.join("\n").toStdString();
     Restore();
 }
+
+// A key the radio never took (its transmitter inhibited) is not the client's keying: the radio
+// reports receive for some seconds (the client asks, as its poll does), then the operator at its
+// front keys it, and that transmission outlives the client's session ending and, in a second
+// row, its link dying.  Back after the outage, the client says nothing of a released transmitter.
+TEST_F(DeadPath, AKeyTheRadioNeverTookLeavesALaterTransmissionAlone)
+{
+    TheShack station;
+    ASSERT_TRUE(station.sim.ok());
+    vxtest::RadioSimulator& sim = station.sim;
+    for (const bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "the link dies" : "the session ends");
+        QStringList heard; // what reaches the client from the server
+        Station home(isRemoteClient);
+        TDMClient client;
+        client.SetDM(&home.dm);
+        client.SetRemoteBaseParameter(0, {"Shack", "127.0.0.1", uint32_t(station.server.Port()), "W1AW", "secret", true, 4000});
+        client.Update();
+        client.Connect();
+        TRemoteClientInterface* link = client.RemoteClient();
+        ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 5000));
+        const auto handler = link->OnRXCommand;
+        link->OnRXCommand = [&heard, handler](const QString& line) {
+            heard << line;
+            handler(line);
+        };
+
+        sim.setTransmitInhibited(true);
+        client.Send("A0:MX1;");
+        ASSERT_TRUE(waitUntil([&] { return sim.commands().contains("MX1"); }));
+        for (int i = 1; i <= 4; ++i) {
+            Seconds(1);
+            client.Send("A0:TX;");
+            ASSERT_TRUE(waitUntil([&] { return heard.count("A0:TX0;") == i; })) << heard.join("\n").toStdString();
+        }
+        EXPECT_EQ(sim.value("MX"), "0");
+        sim.setTransmitInhibited(false);
+        sim.operate("MX", "1");
+        ASSERT_TRUE(waitUntil([&] { return heard.contains("A0:MX1;"); }));
+
+        station.events.clear();
+        if (dies) {
+            Cut();
+            Seconds(RemoteLink::DeadMs / 1000 + 4);
+        } else {
+            client.Disconnect();
+            ASSERT_TRUE(waitUntil([&] { return station.server.Clients().isEmpty(); }));
+            Seconds(1);
+        }
+        EXPECT_EQ(sim.value("MX"), "1");
+        EXPECT_TRUE(station.events.filter("Released").isEmpty()) << station.events.join("\n").toStdString();
+
+        if (dies) {
+            Restore();
+            ASSERT_TRUE(waitUntil([&] { return link->LoggedIn(); }, 10000));
+        }
+        // The front ends its transmission; the client hears the radio in receive.
+        sim.operate("MX", "0");
+        if (dies) {
+            heard.clear();
+            client.Send("A0:TX;");
+            ASSERT_TRUE(waitUntil([&] { return heard.contains("A0:TX0;"); }));
+            EXPECT_EQ(client.LinkNotice(), QString());
+        }
+        client.Disconnect();
+        ASSERT_TRUE(waitUntil([&] { return station.server.Clients().isEmpty(); }));
+    }
+}

@@ -455,23 +455,39 @@ TEST_F(ServerTest, SettingsAndAutostartEntry)
 
 // A client that keyed the radio and then went away unkeys only a transmission that is still its
 // own: once the radio reported receive, whatever keyed it next (its front, another operator) is
-// left on the air.  The radio's reports come in on its port and reach the clients as "A0:" lines.
+// left on the air, and so is whatever keys it after a key it never took (no report of
+// transmitting within the radio's answer time: inhibited, out of band).  A report of receive
+// within that time may have left the radio before the key came, and ends nothing; a key with no
+// report at all is still the client's.  The radio's reports come in on its port and reach the
+// clients as "A0:" lines; the clock steps before each.
 TEST_F(ServerTest, AClientThatGoesAwayUnkeysOnlyWhatItStillKeys)
 {
     OpenRadioPort();
+    const int answer = RemoteLine::KeyingClaim::AnswerMs;
+    struct Report {
+        int afterMs;      // the clock steps this far first
+        QByteArray text;
+    };
     struct Case {
         const char* name;
-        const char* keying;               // what the client relays
-        QList<QByteArray> reports;        // what the radio reports afterwards, in turn
-        QByteArray unkey;                 // written to the radio when the client goes
+        const char* keying;        // what the client relays
+        QList<Report> reports;     // what the radio reports afterwards, in turn
+        int goneAfterMs;           // the clock steps this far before the client goes
+        QByteArray unkey;          // written to the radio when the client goes
     };
     const Case cases[] = {
-        {"MOX on the air", "A0:MX1;", {"MX1;"}, "MX0;"},
-        {"MOX never reported", "A0:MX1;", {}, "MX0;"},
-        {"MOX unkeyed and keyed again at the front", "A0:MX1;", {"MX1;", "MX0;", "MX1;"}, ""},
-        {"TX unkeyed and keyed again by another", "A0:TX1;", {"TX1;", "TX0;", "TX2;"}, ""},
-        {"MOX with a report of receive still on its way", "A0:MX1;", {"TX0;", "MX1;"}, "MX0;"},
-        {"both, the radio back in receive", "A0:MX1;TX1;", {"MX1;", "TX1;", "MX0;", "TX0;"}, ""},
+        {"MOX on the air", "A0:MX1;", {{0, "MX1;"}}, 0, "MX0;"},
+        {"MOX on the air at the end of the answer time, for a minute", "A0:MX1;", {{answer, "MX1;"}}, 60000, "MX0;"},
+        {"MOX never reported", "A0:MX1;", {}, 0, "MX0;"},
+        {"MOX never reported, for a minute", "A0:MX1;", {}, 60000, "MX0;"},
+        {"MOX unkeyed and keyed again at the front", "A0:MX1;", {{0, "MX1;"}, {0, "MX0;"}, {0, "MX1;"}}, 0, ""},
+        {"TX unkeyed and keyed again by another", "A0:TX1;", {{0, "TX1;"}, {0, "TX0;"}, {0, "TX2;"}}, 0, ""},
+        {"MOX with reports of receive still on their way", "A0:MX1;", {{0, "TX0;"}, {answer - 1, "MX0;"}, {1, "MX1;"}}, 0, "MX0;"},
+        {"both, the radio back in receive", "A0:MX1;TX1;", {{0, "MX1;"}, {0, "TX1;"}, {0, "MX0;"}, {0, "TX0;"}}, 0, ""},
+        {"MOX the radio never took, keyed at its front after reports of receive", "A0:MX1;",
+         {{0, "TX0;"}, {1000, "TX0;"}, {answer, "TX0;"}, {3000, "MX1;"}}, 0, ""},
+        {"MOX the radio never took, keyed at its front with nothing reported between", "A0:MX1;", {{answer + 1, "MX1;"}}, 0, ""},
+        {"TX the radio never took, keyed at its front later", "A0:TX1;", {{0, "TX0;"}, {answer + 1, "TX0;"}, {3000, "TX2;"}}, 0, ""},
     };
     auto probe = LoggedIn("W1AW");
     for (const Case& c : cases) {
@@ -479,14 +495,17 @@ TEST_F(ServerTest, AClientThatGoesAwayUnkeysOnlyWhatItStillKeys)
         auto peer = LoggedIn("DL1ABC");
         peer->Send(c.keying);
         ASSERT_FALSE(pty.readFor(2000, int(qstrlen(c.keying)) - 3).isEmpty());
-        for (const QByteArray& report : c.reports) {
-            pty.write(report);
-            ASSERT_TRUE(probe->WaitFor("A0:" + QString::fromLatin1(report))) << report.constData();
+        for (const Report& report : c.reports) {
+            vx::Clock::advance(report.afterMs);
+            pty.write(report.text);
+            ASSERT_TRUE(probe->WaitFor("A0:" + QString::fromLatin1(report.text))) << report.text.constData();
         }
+        vx::Clock::advance(c.goneAfterMs);
         events.clear();
         peer->Socket()->disconnectFromHost();
         ASSERT_TRUE(waitUntil([&] { return server->Clients().size() == 1; }));
-        EXPECT_EQ(pty.readFor(c.unkey.isEmpty() ? 300 : 2000, int(c.unkey.size())), c.unkey);
+        // Nothing: all that comes in a while.
+        EXPECT_EQ(pty.readFor(c.unkey.isEmpty() ? 300 : 2000, c.unkey.isEmpty() ? -1 : int(c.unkey.size())), c.unkey);
         EXPECT_EQ(events.filter("Transmitter Released").size(), c.unkey.isEmpty() ? 0 : 1) << events.join("\n").toStdString();
         // The radio back in receive for the next case.
         pty.write("MX0;TX0;");

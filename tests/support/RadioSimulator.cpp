@@ -740,7 +740,8 @@ QString RadioSimulator::handle(const QString& received)
                 && inRange(column(m.item->range, f), param);
         if (!valid)
             return reject();
-        values_[m.key] = param;
+        if (!keyingRefused(m.key, param))
+            values_[m.key] = param;
     } else {
         const Action* action = nullptr;
         for (const Action& a : Actions)
@@ -809,8 +810,15 @@ void RadioSimulator::clearCommands()
     rejected_.clear();
 }
 
+bool RadioSimulator::keyingRefused(const QString& key, const QString& value) const
+{
+    return txInhibited_ && (key == QLatin1String("MX") || key == QLatin1String("TX")) && value != QLatin1String("0");
+}
+
 void RadioSimulator::operate(const QString& key, const QString& value)
 {
+    if (keyingRefused(key, value))
+        return;
     const QMap<QString, QString> before = values_;
     values_[key] = value;
     if (power_ && autoInformation())

@@ -63,6 +63,12 @@ public:
     QString value(const QString& key) const { return values_.value(key); }
     void setValue(const QString& key, const QString& value) { values_[key] = value; }
     void operate(const QString& key, const QString& value);
+    // The transmitter inhibited (the rear panel's TX INH line held, as a linear amplifier that is
+    // not ready does): a keying command ("MX1", "TX1", "TX2") is taken without a word and the
+    // radio stays in receive, as it does for its front MOX; auto information reports nothing,
+    // since nothing changed.
+    bool transmitInhibited() const { return txInhibited_; }
+    void setTransmitInhibited(bool on) { txInhibited_ = on; }
 
     int frequency(TVFO vfo) const;
     void setFrequency(TVFO vfo, int hz);
@@ -99,12 +105,15 @@ private:
     bool resolve(const QString& command, Match& m) const;
     QString answerFor(const QString& key) const;
     QString report(const QMap<QString, QString>& before) const;
+    // A keying the inhibited transmitter does not carry out.
+    bool keyingRefused(const QString& key, const QString& value) const;
     void initialise();
 
     TTransceiver model_;
     std::unique_ptr<PtyDevice> device_;
     QByteArray pending_;
     bool power_ = true;
+    bool txInhibited_ = false;
     QMap<QString, QString> values_;
     QMap<int, QString> memories_;
     QString qmb_;

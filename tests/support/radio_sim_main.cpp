@@ -3,7 +3,8 @@
 // Options: --model FT2000 | FT2000D | FT950 | FTDX5000 (default FT2000).
 // Commands on standard input: "freq a|b <Hz>" tunes a VFO, "power on|off" works the power
 // switch, "mox on|off" works the MOX key at the front (reported while auto information is on),
-// "quiet" and "verbose" stop and resume the command listing, "quit" ends.
+// "inhibit on|off" holds or lets go the transmit inhibit line, "quiet" and "verbose" stop and
+// resume the command listing, "quit" ends.
 #include "tests/support/RadioSimulator.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
             radio.setPower(words[1].toLower() == QLatin1String("on"));
         } else if (word == QLatin1String("mox") && words.size() == 2) {
             radio.operate(QStringLiteral("MX"), words[1].toLower() == QLatin1String("on") ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (word == QLatin1String("inhibit") && words.size() == 2) {
+            radio.setTransmitInhibited(words[1].toLower() == QLatin1String("on"));
         } else if (word == QLatin1String("quiet")) {
             verbose = false;
         } else if (word == QLatin1String("verbose")) {
@@ -83,7 +86,7 @@ int main(int argc, char** argv)
         } else if (word == QLatin1String("quit")) {
             app.quit();
         } else if (!word.isEmpty()) {
-            std::fprintf(stderr, "commands: freq a|b <Hz>, power on|off, mox on|off, quiet, verbose, quit\n");
+            std::fprintf(stderr, "commands: freq a|b <Hz>, power on|off, mox on|off, inhibit on|off, quiet, verbose, quit\n");
         }
     });
     return app.exec();
