@@ -169,30 +169,11 @@ public:
     // source "<name>_mic" described as "<name>Mic" (or "PrivateMic").  The first is the default.
     void UseDevices(const QStringList& sinks, bool withMicrophones)
     {
-        const auto description = [&](int i, const char* what) {
-            return sinks.size() == 1 ? QByteArray("Private") + what
-                                     : sinks[i].toUtf8() + (QByteArray(what) == "Sink" ? QByteArray() : QByteArray(what));
-        };
+        FSinks = sinks;
+        FWithMicrophones = withMicrophones;
         QByteArray lines;
-        for (int i = 0; i < sinks.size(); ++i) {
-            const QByteArray sink = sinks[i].toUtf8();
-            if (FPipeWire)
-                lines += "load-module module-null-sink sink_name=" + sink + " rate=48000 "
-                         "'sink_properties=device.description=" + description(i, "Sink") +
-                         " session.suspend-timeout-seconds=0'\n";
-            else
-                lines += "load-module module-null-sink sink_name=" + sink + " sink_properties=device.description=" +
-                         description(i, "Sink") + "\n";
-            if (withMicrophones) {
-                lines += "load-module module-remap-source master=" + sink + ".monitor source_name=" + sink +
-                         "_mic source_properties=device.description=" + description(i, "Mic") + "\n";
-                // PulseAudio keeps a sink awake with a silent loopback; PipeWire's never suspends.
-                if (!FPipeWire)
-                    lines += "load-module module-null-source source_name=" + sink + "_silence rate=48000\n"
-                             "load-module module-loopback source=" + sink + "_silence sink=" + sink +
-                             " latency_msec=20 source_dont_move=true sink_dont_move=true\n";
-            }
-        }
+        for (const QString& sink : sinks)
+            lines += DeviceLines(sink).join("\n") + "\n";
         if (!sinks.isEmpty()) {
             lines += "set-default-sink " + sinks[0].toUtf8() + "\n";
             if (withMicrophones)
@@ -224,6 +205,34 @@ public:
             FDaemon.kill();
             FDaemon.waitForFinished(5000);
         }
+    }
+
+    // Unloads a sink of UseDevices and its microphone while the server runs, as a USB sound card
+    // pulled out goes, the microphone first; LoadDevice makes them again with the same names.
+    bool UnloadDevice(const QString& sink)
+    {
+        const QString modules = vxtest::pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+        const QStringList lines = modules.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        bool all = true;
+        for (const QString& of : {QStringLiteral("source_name=") + sink + QStringLiteral("_mic"), QStringLiteral("sink=") + sink + QStringLiteral(" "),
+                                  QStringLiteral("source_name=") + sink + QStringLiteral("_silence"), QStringLiteral("sink_name=") + sink + QStringLiteral(" ")})
+            for (const QString& line : lines)
+                if ((line + QLatin1Char(' ')).contains(of)) {
+                    bool ok = false;
+                    vxtest::pactl({QStringLiteral("unload-module"), line.section(QLatin1Char('\t'), 0, 0)}, &ok);
+                    all = all && ok;
+                }
+        return all;
+    }
+    bool LoadDevice(const QString& sink)
+    {
+        for (const QByteArray& line : DeviceLines(sink)) {
+            QProcess p;
+            p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("pactl ") + QString::fromUtf8(line)});
+            if (!p.waitForFinished(5000) || p.exitCode() != 0)
+                return false;
+        }
+        return true;
     }
 
     QString Socket() const { return FPipeWire ? FDir.filePath("runtime/pulse/native") : FDir.filePath("native"); }
@@ -354,9 +363,40 @@ private:
         Await([&] { return stop.state() == QProcess::NotRunning; }, 10000, meanwhile);
     }
 
+    // The commands that make a sink of UseDevices (and its microphone), one a line.
+    QList<QByteArray> DeviceLines(const QString& name) const
+    {
+        const qsizetype i = FSinks.indexOf(name);
+        const auto description = [&](const char* what) {
+            return FSinks.size() == 1 ? QByteArray("Private") + what
+                                      : name.toUtf8() + (QByteArray(what) == "Sink" ? QByteArray() : QByteArray(what));
+        };
+        const QByteArray sink = name.toUtf8();
+        QList<QByteArray> lines;
+        if (i < 0)
+            return lines;
+        if (FPipeWire)
+            lines << "load-module module-null-sink sink_name=" + sink + " rate=48000 "
+                     "'sink_properties=device.description=" + description("Sink") + " session.suspend-timeout-seconds=0'";
+        else
+            lines << "load-module module-null-sink sink_name=" + sink + " sink_properties=device.description=" + description("Sink");
+        if (FWithMicrophones) {
+            lines << "load-module module-remap-source master=" + sink + ".monitor source_name=" + sink +
+                     "_mic source_properties=device.description=" + description("Mic");
+            // PulseAudio keeps a sink awake with a silent loopback; PipeWire's never suspends.
+            if (!FPipeWire)
+                lines << "load-module module-null-source source_name=" + sink + "_silence rate=48000"
+                      << "load-module module-loopback source=" + sink + "_silence sink=" + sink +
+                             " latency_msec=20 source_dont_move=true sink_dont_move=true";
+        }
+        return lines;
+    }
+
     QTemporaryDir FDir;
     QProcess FDaemon;
     bool FPipeWire;
+    QStringList FSinks;
+    bool FWithMicrophones = false;
     std::vector<qint64> FPids;
 };
 

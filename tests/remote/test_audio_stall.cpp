@@ -17,9 +17,11 @@
 #include "tests/remote/LinkDoubles.h"
 #include "tests/remote/ServerRig.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <utility>
@@ -315,4 +317,84 @@ TEST_F(SoundServerGone, StreamsGivenUpOnAreEndedAtTheServerOnceItAnswers)
     ASSERT_TRUE(answers());
     EXPECT_EQ(streamsAre(0, 0), (vxtest::StreamsAtServer{0, 0}));
     EXPECT_TRUE(waitUntil([] { return vx::liveAudioObjects().sinks == 0 && vx::liveAudioObjects().sources == 0; }, 3000));
+}
+
+// Remote audio sessions opened and closed many times (VX_AUDIO_SESSIONS, 60 unless set) beside
+// VornixServer's audio server, the sound server stopped now and then for a second or two while
+// a client logs in, asks for a codec, sends its first audio (the playback's open) or leaves:
+// after every session the sound server holds exactly the streams of the devices that are open,
+// asked of the server itself, and after every stall the client's audio reaches the radio (the
+// sink) and comes back from its microphone (the sink's monitor).
+TEST_F(SoundServerGone, ManySessionsWithStallsLeaveTheServerOnlyTheOpenDevicesStreams)
+{
+    const int sessions = qEnvironmentVariableIsSet("VX_AUDIO_SESSIONS") ? qEnvironmentVariableIntValue("VX_AUDIO_SESSIONS") : 60;
+    const unsigned seed = unsigned(QDateTime::currentMSecsSinceEpoch());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::srand(seed);
+    QFile::remove(TDMApplication::SettingsFileName());
+    TDMApplication app;
+    TServerRig rig;
+    TDMAudioServer& audio = rig.audio;
+    const quint16 audioPort = rig.OpenAudio(mic, sink);
+    ASSERT_TRUE(audio.RAServer()->ServerSocket()->Active());
+    const QString reply = QStringLiteral("REMAUD||C:PCM8||M:1||B:8||");
+    const auto open = [&] {
+        return vxtest::StreamsAtServer{audio.RAAudioOut()->Active() ? 1 : 0, audio.RAServer()->AudioActive() ? 1 : 0};
+    };
+
+    enum Step { Login, Codec, FirstAudio, Leave, Steps };
+    int stalls = 0;
+    for (int s = 0; s < sessions && !HasFatalFailure(); ++s) {
+        SCOPED_TRACE("session " + std::to_string(s));
+        // A stall in about one session of five, at one of its steps.
+        const int stallAt = std::rand() % 5 == 0 ? std::rand() % Steps : -1;
+        std::optional<vxtest::StoppedFor> stall;
+        const auto step = [&](int at) {
+            if (at == stallAt) {
+                stall.emplace(sound.Pid(), 1200 + std::rand() % 800);
+                ++stalls;
+            }
+        };
+        auto peer = std::make_unique<vxtest::AudioPeer>();
+        ASSERT_TRUE(peer->Connect(audioPort));
+        step(Login);
+        peer->Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
+        ASSERT_TRUE(peer->WaitControl(reply, 8000));
+        step(Codec);
+        peer->Command(reply);
+        ASSERT_TRUE(waitUntil([&] { return peer->Controls().count(reply) == 2; }, 8000));
+        step(FirstAudio);
+        peer->Audio(Tone(20, 8));
+        vxtest::spin(50);
+        if (stall || stallAt == Leave) {
+            if (stallAt == Leave)
+                step(Leave);
+            peer.reset();
+            ASSERT_TRUE(waitUntil([&] { return audio.RAServer()->ServerSocket()->ConnectedUsersCount() == 0; }, 8000));
+            // The server goes on; a client of its own comes to be heard.
+            ASSERT_TRUE(waitUntil([&] { return !stall || !stall->Stopped(); }, 5000));
+            stall.reset();
+            peer = std::make_unique<vxtest::AudioPeer>();
+            ASSERT_TRUE(peer->Connect(audioPort));
+            peer->Command(RAProtocol::LoginText("W1AW", "secret", "PCM8", 1, 8));
+            ASSERT_TRUE(peer->WaitControl(reply, 8000));
+            ASSERT_TRUE(waitUntil([&] { return audio.RAServer()->AudioActive(); }, 5000)) << "the capture did not come back";
+            const qsizetype heardBefore = peer->AudioBytes().size();
+            for (int i = 0; i < 150 && Amplitude700(FromPCM8(peer->AudioBytes().mid(heardBefore))) < 5000; ++i) {
+                peer->Audio(Tone(20, 8));
+                vxtest::spin(20);
+            }
+            ASSERT_GT(Amplitude700(FromPCM8(peer->AudioBytes().mid(heardBefore))), 5000.0)
+                << "the client's audio did not reach the radio after the stall";
+        }
+        peer.reset();
+        ASSERT_TRUE(waitUntil([&] { return audio.RAServer()->ServerSocket()->ConnectedUsersCount() == 0; }, 8000));
+        vxtest::StreamsAtServer found;
+        EXPECT_TRUE(waitUntil([&] { return (found = vxtest::OwnStreamsAtServer()) == open(); }, 3000))
+            << "the sound server holds " << ::testing::PrintToString(found) << " for "
+            << ::testing::PrintToString(open()) << " open";
+    }
+    EXPECT_GT(stalls, 0);
+    audio.Close();
+    EXPECT_TRUE(waitUntil([&] { return vxtest::OwnStreamsAtServer() == vxtest::StreamsAtServer{0, 0}; }, 3000));
 }

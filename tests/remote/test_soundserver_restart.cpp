@@ -486,3 +486,58 @@ TEST_F(SoundServerDeviceOrder, TheChosenDevicesAreKeptByNameAndOneThatIsGoneIsRe
     EXPECT_FALSE(rig->audio.RAServer()->AudioActive());
     EXPECT_LT(heartbeat->LongestMs(), 5000) << "the remote control link waited";
 }
+
+// The radio's sink and its microphone are unloaded while the server runs, as a USB sound card
+// pulled out goes, and loaded again with the same names: once while a session plays and captures
+// (the going is said where an open failure is said: the event log takes these texts), once
+// before a client logs in (its capture and playback cannot open, and say so).  Both come back by
+// themselves on the radio's devices, and the other sink hears nothing of the client meanwhile.
+class SoundDeviceUnplugged : public SoundServerDeviceOrder {
+};
+
+TEST_P(SoundDeviceUnplugged, ItsGoingIsSaidAndBothDirectionsComeBackOnIt)
+{
+    const bool sessionRuns = GetParam().sessionOpen;
+    LinePeer link;
+    ASSERT_NO_FATAL_FAILURE(LinkLoggedIn(link));
+    QStringList failures;
+    rig->audio.RAServer()->OnException = [&](const QString& m) { failures << m; };
+    rig->audio.RAAudioOut()->OnException = [&](const QString& m) { failures << m; };
+    audioPort = rig->OpenAudio({0, QStringLiteral("vxradio_mic")}, {0, QStringLiteral("vxradio")});
+    ASSERT_NE(audioPort, 0);
+    sendClock.start();
+    std::unique_ptr<vxtest::AudioPeer> peer;
+    if (sessionRuns) {
+        peer = Login();
+        ASSERT_TRUE(peer);
+        ExpectSoundBothWays(*peer, "before the devices went", QStringLiteral("vxradio"));
+    }
+
+    ASSERT_TRUE(sound.UnloadDevice(QStringLiteral("vxradio")));
+    ASSERT_TRUE(Run(5000, peer.get(), [] {
+        return !vx::waveOutDeviceNames().contains("vxradio") && !vx::waveInDeviceNames().contains("vxradioMic");
+    })) << "the devices did not go";
+    if (!sessionRuns) {
+        peer = Login();
+        ASSERT_TRUE(peer);
+    }
+    const QString gone = WaveErrorText(vx::WaveResult::BadDeviceId);
+    const QStringList said = sessionRuns
+        ? QStringList{"Audio Input Device removed!\n\r" + gone, "Audio Output Device removed!\n\r" + gone}
+        : QStringList{"Cannot open Audio Input Device!\n\r" + gone, "Cannot open Audio Output Device!\n\r" + gone};
+    EXPECT_TRUE(Run(5000, peer.get(), [&] { return failures.contains(said[0]) && failures.contains(said[1]); }))
+        << failures.join(" | ").toStdString();
+    EXPECT_LT(ClientToneAt(*peer, QStringLiteral("vxother")), Heard) << "the client's tone went to the other sink";
+
+    ASSERT_TRUE(sound.LoadDevice(QStringLiteral("vxradio")));
+    sentMs = sendClock.elapsed();
+    ExpectSoundBothWays(*peer, "after the devices came back", QStringLiteral("vxradio"));
+    EXPECT_LT(ClientToneAt(*peer, QStringLiteral("vxother")), Heard) << "the client's tone went to the other sink";
+    // Each said once.
+    EXPECT_EQ(failures.size(), 2) << failures.join(" | ").toStdString();
+    EXPECT_LT(heartbeat->LongestMs(), 5000) << "the remote control link waited";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundDeviceUnplugged,
+                         ::testing::Values(RestartCase{"WhileASessionRuns", 0, true}, RestartCase{"BeforeAClientLogsIn", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
