@@ -15,7 +15,8 @@
 //
 // Targets: every heartbeat round trip <= 1500 ms; each request of a stop session, and the
 // client's audio while the sound server is away, answered within 1500 ms; sound both ways again
-// in every session, within 10 s of the sound server going on or the new one answering.
+// in every session, within 10 s of the sound server going on or the new one answering; after
+// each, the sound server holds the open devices' streams and no more (asked of it with pactl).
 // Usage: vx_bench_audio_stall [--sessions N] [--stop SECONDS]   (N rounds of the four, default 2)
 // Exit code 0 when every target is met, 1 when one is missed, 2 when no sound server of its own
 // can be started (pulseaudio, pactl, pacat and parec are needed).
@@ -258,7 +259,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> loginMs, codecMs, playbackMs, awayMs, backMs;
-    int sessions = 0, recovered = 0;
+    int sessions = 0, recovered = 0, streamsRight = 0;
     const QString reply = QStringLiteral("REMAUD||C:PCM8||M:1||B:8||");
     // The client's audio handled while the sound server does not answer: an echoed probe behind
     // it comes back.
@@ -288,6 +289,16 @@ int main(int argc, char** argv)
             std::printf("%s: sound both ways again %.0f ms after the sound server answered\n", what, ms);
         else
             std::printf("%s: sound did NOT flow both ways again\n", what);
+        // What the sound server holds for this process, asked of the server itself: the open
+        // devices' streams and no more.
+        const vxtest::StreamsAtServer open{audio.RAAudioOut()->Active() ? 1 : 0, audio.RAServer()->AudioActive() ? 1 : 0};
+        vxtest::StreamsAtServer found;
+        BenchWait([&] { return (found = vxtest::OwnStreamsAtServer()) == open; }, 3000);
+        if (found == open)
+            ++streamsRight;
+        else
+            std::printf("%s: the sound server holds %d playback and %d capture streams for %d and %d open\n", what, found.playback,
+                        found.capture, open.playback, open.capture);
     };
 
     for (int r = 0; r < rounds; ++r) {
@@ -364,6 +375,7 @@ int main(int argc, char** argv)
     targets.Times("client audio handled (sound server gone)", awayMs, 1500);
     targets.Times("sound both ways again after the sound server answered", backMs, 10000);
     targets.Count("sessions with sound both ways again", recovered, sessions);
+    targets.Count("sessions after which the sound server held only the open devices' streams", streamsRight, sessions);
     audio.Close();
     return targets.ExitCode();
 }
