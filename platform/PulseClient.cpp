@@ -378,11 +378,32 @@ void PulseClient::forgetDevice(bool output, uint32_t index)
 
 // --- asking the server whether it answers ----------------------------------------------------
 
-void PulseClient::markStalledLocked()
+void PulseClient::markStalledLocked(bool streamPending)
 {
     if (!stalled_.exchange(true))
         noteState();
-    askWhetherAnswering();
+    // A stream given up on says itself when the server answers it (streamAnsweredLocked).  The
+    // server may answer other requests meanwhile (PipeWire's service, while its session manager
+    // is away, answers everything but the streams): taking that for an answer would have every
+    // owner open again, each open waiting its bound in vain, over and over.
+    if (!streamPending)
+        askWhetherAnswering();
+}
+
+void PulseClient::streamAnsweredLocked(pa_stream* s)
+{
+    // Not a stream failed with its connection.
+    if (!context_ || pa_stream_get_context(s) != context_ || pa_context_get_state(context_) != PA_CONTEXT_READY)
+        return;
+    // The library's own time-out for the answer is no answer: the server is asked whether it
+    // answers at all.
+    if (pa_stream_get_state(s) == PA_STREAM_FAILED && pa_context_errno(context_) == PA_ERR_TIMEOUT) {
+        if (stalled_)
+            askWhetherAnswering();
+        return;
+    }
+    if (stalled_.exchange(false))
+        announce();
 }
 
 void PulseClient::askWhetherAnswering()

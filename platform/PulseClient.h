@@ -82,8 +82,12 @@ public:
     // With the lock held: whether the server offers a device of that name now (the default
     // always).
     bool offersLocked(bool output, const QString& name) const;
-    // With the lock held: a request the server left unanswered past its caller's wait.
-    void markStalledLocked();
+    // With the lock held: a request the server left unanswered past its caller's wait; when it
+    // was a stream (streamPending), the server counts as answering again once that stream is
+    // answered (streamAnsweredLocked), not before.
+    void markStalledLocked(bool streamPending = false);
+    // With the lock held: the server answered a stream of ours (ready or refused).
+    void streamAnsweredLocked(pa_stream* s);
 
     // The devices in the server's order; while it does not answer, those it listed last.
     std::vector<ServerDevice> devices(bool output);

@@ -33,6 +33,8 @@ constexpr int StreamRetryMs = 1000;
 void endWhenAnswered(pa_stream* s, void* count)
 {
     const pa_stream_state_t st = pa_stream_get_state(s);
+    if (st == PA_STREAM_READY || st == PA_STREAM_FAILED)
+        PulseClient::get().streamAnsweredLocked(s);
     if (st == PA_STREAM_READY) {
         // Its end comes back as TERMINATED, here again.
         if (pa_stream_disconnect(s) == 0)
@@ -109,9 +111,9 @@ int PulseDevice::openStream(const WaveDevice& device, QString& opened)
             return fromStreamError(error);
         }
         if (deadline.expired()) {
-            // Ended at the server once it answers.
+            // Ended at the server once it answers, which says the server answers again.
             dropStream();
-            client_.markStalledLocked();
+            client_.markStalledLocked(true);
             return WaveResult::NotAnswering;
         }
         pa_threaded_mainloop_wait(client_.loop());
@@ -171,6 +173,8 @@ void PulseDevice::stateCallback(pa_stream* s, void* self)
     if (s != me->stream_ || !me->open_)
         return; // an open waits for it
     const pa_stream_state_t st = pa_stream_get_state(s);
+    if (st == PA_STREAM_READY || st == PA_STREAM_FAILED)
+        me->client_.streamAnsweredLocked(s);
     if (st == PA_STREAM_READY) {
         me->streamReady();
     } else if (!PA_STREAM_IS_GOOD(st)) {

@@ -239,6 +239,9 @@ public:
     // The process the sound server's clients talk to (PipeWire's PulseAudio service there).
     qint64 Pid() const { return FPipeWire ? (FPids.size() == 3 ? FPids[2] : 0) : FDaemon.processId(); }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
+    // PipeWire's session manager (wireplumber), which links every new stream to its device; 0 on
+    // PulseAudio, which has none.
+    qint64 SessionManagerPid() const { return FPipeWire && FPids.size() == 3 ? FPids[1] : 0; }
     QString Log() const
     {
         QFile f(FDir.filePath(FPipeWire ? "runtime/pipewire.log" : "server.log"));

@@ -398,3 +398,41 @@ TEST_F(SoundServerGone, ManySessionsWithStallsLeaveTheServerOnlyTheOpenDevicesSt
     audio.Close();
     EXPECT_TRUE(waitUntil([&] { return vxtest::OwnStreamsAtServer() == vxtest::StreamsAtServer{0, 0}; }, 3000));
 }
+
+// A sound server that answers its clients' requests but not their streams (PipeWire's service
+// while its session manager is held up): the open gives up at its bound, and the sound server counts as
+// answering again only once it answers that stream, not when it answers anything else, so the
+// owners waiting for it do not open again and again, each open holding their thread for its
+// bound in vain.  Meanwhile opens fail at once.
+TEST_F(SoundServerGone, ServerAnswersAgainOnlyOnceItAnswersTheStreamGivenUpOn)
+{
+    if (!sound.SessionManagerPid())
+        GTEST_SKIP() << "PipeWire's session manager is needed (VX_SOUND_SERVER=pipewire)";
+    Ignore callback;
+    bool answers = false;
+    QObject waiter;
+    {
+        vxtest::StoppedFor managerAway(sound.SessionManagerPid(), 4000);
+        vx::WaveOut out;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(out.open(uint32_t(sink), Pcm8000(16), &callback), vx::WaveResult::NotAnswering);
+        EXPECT_LT(took.elapsed(), 1500);
+        vx::whenSoundServerAnswers(&waiter, [&] { answers = true; });
+        vxtest::spin(1000);
+        EXPECT_FALSE(answers) << "counted as answering while the stream given up on is not answered";
+        took.start();
+        vx::WaveIn in;
+        EXPECT_EQ(in.open(uint32_t(mic), Pcm8000(16), &callback), vx::WaveResult::NotAnswering);
+        EXPECT_LT(took.elapsed(), 100) << "an open waited again";
+        EXPECT_TRUE(managerAway.Stopped());
+    }
+    ASSERT_TRUE(waitUntil([&] { return answers; }, 10000));
+    vx::WaveOut out;
+    vx::WaveIn in;
+    EXPECT_EQ(out.open(uint32_t(sink), Pcm8000(16), &callback), vx::WaveResult::Ok);
+    EXPECT_EQ(in.open(uint32_t(mic), Pcm8000(16), &callback), vx::WaveResult::Ok);
+    vxtest::StreamsAtServer found;
+    EXPECT_TRUE(waitUntil([&] { return (found = vxtest::OwnStreamsAtServer()) == vxtest::StreamsAtServer{1, 1}; }, 3000))
+        << ::testing::PrintToString(found);
+}
