@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace clienttest;
 
@@ -428,6 +430,84 @@ TEST_F(RemoteAudioRig, ARefusedLoginAndAPlaybackThatCannotOpenShowTheirBoxes)
     ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 2; }));
     EXPECT_EQ(boxes[1], "Error|Cannot open Audio Output Device!\n" + WaveErrorText(vx::WaveResult::NoDriver) + "|error|OK");
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
+}
+
+// A microphone that cannot open is said while the radio's audio flows, after the playback's box,
+// on a machine without a sound server and on one without the devices; the button shows the
+// microphone off, and the radio's audio goes on arriving.  Each microphone box is saved as a
+// picture.
+TEST_F(RemoteAudioRig, AMicrophoneThatCannotOpenIsSaidWhileTheRadiosAudioFlows)
+{
+    StoreClient(FT2000, false);
+    CreateAndStart();
+    Form->RealMessageBoxes = true;
+    QStringList boxes;
+    const auto answerTheBox = [&](const QString& picture) {
+        vxtest::WhenModal<QMessageBox>([&, picture](QMessageBox* box) {
+            const bool ok = box->standardButtons() == QMessageBox::Ok;
+            boxes << box->windowTitle() + "|" + box->text() + "|" + (box->icon() == QMessageBox::Critical ? "error" : "other")
+                         + (ok ? "|OK" : "|other buttons");
+            if (!picture.isEmpty())
+                box->grab().save(QStringLiteral(VX_BUILD_DIR "/main-window-%1.png").arg(picture));
+            box->button(QMessageBox::Ok)->click();
+        });
+    };
+    // The radio's audio as the server streams it, a block every 20 ms.
+    QTimer radio;
+    QObject::connect(&radio, &QTimer::timeout, [&] {
+        if (Peer)
+            Peer->Audio(QByteArray(320, char(0x80)));
+    });
+    radio.start(20);
+    // The status bar's traffic shows the radio's audio arriving.
+    const auto flowing = [&] {
+        return vxtest::waitUntil([&] {
+            vxtest::spin(20);
+            vx::Clock::advance(1000);
+            const QString traffic = Form->StatusPanelText(3);
+            return traffic.startsWith(" RX ") && traffic != " RX 0.0 kB/s";
+        });
+    };
+
+    struct Case {
+        int result;
+        const char* picture;
+    };
+    for (const Case c : {Case{vx::WaveResult::NoServer, "box-microphone"},
+                         Case{vx::WaveResult::BadDeviceId, "box-microphone-no-device"}}) {
+        SCOPED_TRACE(WaveErrorText(c.result).toStdString());
+        boxes.clear();
+        if (c.result == vx::WaveResult::NoServer)
+            vx::MemoryAudio::setSoundServerState(c.result);
+        vx::MemoryAudio::setOpenResult(true, 0, c.result);
+        vx::MemoryAudio::setOpenResult(false, 0, c.result);
+
+        answerTheBox(QString());
+        Modules->Client()->DoRemoteClientConnection(conConnected, QString());
+        Modules->AudioClient()->Connect();
+        ASSERT_TRUE(AcceptAudio());
+        ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 1; }));
+        ASSERT_TRUE(flowing());
+
+        answerTheBox(c.picture);
+        QTest::mouseClick(Form->TransmitButton, Qt::LeftButton);
+        EXPECT_FALSE(Link()->Transmit());
+        EXPECT_FALSE(Form->TransmitButton->Down());
+        ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 2; }));
+        const QString reason = WaveErrorText(c.result);
+        EXPECT_EQ(boxes, (QStringList{"Error|Cannot open Audio Output Device!\n" + reason + "|error|OK",
+                                      "Error|Cannot open Audio Input Device!\n" + reason + "|error|OK"}));
+        EXPECT_FALSE(Form->TransmitButton->Down());
+        // Only the microphone is missing: the link stays up and the radio's audio still arrives.
+        EXPECT_TRUE(Link()->Connected());
+        EXPECT_TRUE(flowing());
+
+        Modules->AudioClient()->Disconnect();
+        Peer.reset();
+        vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
+        vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::Ok);
+        vx::MemoryAudio::setSoundServerState(vx::WaveResult::Ok);
+    }
 }
 
 // The link's notices stand whole in the status bar's wide panel, before the spot lines, and the
