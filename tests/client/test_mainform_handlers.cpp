@@ -78,7 +78,21 @@ protected:
         return true;
     }
     TRAClient* Link() const { return Modules->AudioClient()->RAClient(); }
+    // The next modal box is noted in Boxes (caption|text|icon|buttons), saved as
+    // build/main-window-<picture>.png when a picture is named, and answered with OK.
+    void AnswerTheBox(const QString& picture)
+    {
+        vxtest::WhenModal<QMessageBox>([this, picture](QMessageBox* box) {
+            const bool ok = box->standardButtons() == QMessageBox::Ok;
+            Boxes << box->windowTitle() + "|" + box->text() + "|" + (box->icon() == QMessageBox::Critical ? "error" : "other")
+                         + (ok ? "|OK" : "|other buttons");
+            if (!picture.isEmpty())
+                box->grab().save(QStringLiteral(VX_BUILD_DIR "/main-window-%1.png").arg(picture));
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
 
+    QStringList Boxes;
     QTcpServer Listener;
     quint16 Port = 0;
     std::unique_ptr<vxtest::AudioPeer> Peer;
@@ -380,19 +394,9 @@ TEST_F(RemoteAudioRig, ARefusedLoginAndAPlaybackThatCannotOpenShowTheirBoxes)
     });
     CreateAndStart();
     Form->RealMessageBoxes = true;
-    QStringList boxes;
-    const auto answerTheBox = [&](const QString& picture) {
-        vxtest::WhenModal<QMessageBox>([&, picture](QMessageBox* box) {
-            const bool ok = box->standardButtons() == QMessageBox::Ok;
-            boxes << box->windowTitle() + "|" + box->text() + "|" + (box->icon() == QMessageBox::Critical ? "error" : "other")
-                         + (ok ? "|OK" : "|other buttons");
-            box->grab().save(QStringLiteral(VX_BUILD_DIR "/main-window-%1.png").arg(picture));
-            box->button(QMessageBox::Ok)->click();
-        });
-    };
 
     // A wrong password: the server asks again, then ends the dialogue.
-    answerTheBox("box-wrong-login");
+    AnswerTheBox("box-wrong-login");
     Modules->Client()->Connect();
     ASSERT_TRUE(vxtest::waitUntil([&] { return control.hasPendingConnections(); }));
     QTcpSocket* server = control.nextPendingConnection();
@@ -416,19 +420,19 @@ TEST_F(RemoteAudioRig, ARefusedLoginAndAPlaybackThatCannotOpenShowTheirBoxes)
         EXPECT_EQ(answer(), "MG:Password secret");
     }
     say("MG:Wrong Login. Disconnect.");
-    ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 1; }));
-    EXPECT_EQ(boxes[0], ClientTitle() + "|Wrong Login. Disconnect.|error|OK");
+    ASSERT_TRUE(vxtest::waitUntil([&] { return Boxes.size() == 1; }));
+    EXPECT_EQ(Boxes[0], ClientTitle() + "|Wrong Login. Disconnect.|error|OK");
     EXPECT_FALSE(Modules->Client()->RemoteClient()->Connected());
     EXPECT_EQ(Form->ConnectShape->BrushColor(), Maroon);
 
     // The server's codec answer opens the playback, which fails.
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::NoDriver);
-    answerTheBox("box-playback");
+    AnswerTheBox("box-playback");
     Modules->Client()->DoRemoteClientConnection(conConnected, QString());
     Modules->AudioClient()->Connect();
     ASSERT_TRUE(AcceptAudio());
-    ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 2; }));
-    EXPECT_EQ(boxes[1], "Error|Cannot open Audio Output Device!\n" + WaveErrorText(vx::WaveResult::NoDriver) + "|error|OK");
+    ASSERT_TRUE(vxtest::waitUntil([&] { return Boxes.size() == 2; }));
+    EXPECT_EQ(Boxes[1], "Error|Cannot open Audio Output Device!\n" + WaveErrorText(vx::WaveResult::NoDriver) + "|error|OK");
     vx::MemoryAudio::setOpenResult(true, 0, vx::WaveResult::Ok);
 }
 
@@ -441,17 +445,6 @@ TEST_F(RemoteAudioRig, AMicrophoneThatCannotOpenIsSaidWhileTheRadiosAudioFlows)
     StoreClient(FT2000, false);
     CreateAndStart();
     Form->RealMessageBoxes = true;
-    QStringList boxes;
-    const auto answerTheBox = [&](const QString& picture) {
-        vxtest::WhenModal<QMessageBox>([&, picture](QMessageBox* box) {
-            const bool ok = box->standardButtons() == QMessageBox::Ok;
-            boxes << box->windowTitle() + "|" + box->text() + "|" + (box->icon() == QMessageBox::Critical ? "error" : "other")
-                         + (ok ? "|OK" : "|other buttons");
-            if (!picture.isEmpty())
-                box->grab().save(QStringLiteral(VX_BUILD_DIR "/main-window-%1.png").arg(picture));
-            box->button(QMessageBox::Ok)->click();
-        });
-    };
     // The radio's audio as the server streams it, a block every 20 ms.
     QTimer radio;
     QObject::connect(&radio, &QTimer::timeout, [&] {
@@ -476,26 +469,26 @@ TEST_F(RemoteAudioRig, AMicrophoneThatCannotOpenIsSaidWhileTheRadiosAudioFlows)
     for (const Case c : {Case{vx::WaveResult::NoServer, "box-microphone"},
                          Case{vx::WaveResult::BadDeviceId, "box-microphone-no-device"}}) {
         SCOPED_TRACE(WaveErrorText(c.result).toStdString());
-        boxes.clear();
+        Boxes.clear();
         if (c.result == vx::WaveResult::NoServer)
             vx::MemoryAudio::setSoundServerState(c.result);
         vx::MemoryAudio::setOpenResult(true, 0, c.result);
         vx::MemoryAudio::setOpenResult(false, 0, c.result);
 
-        answerTheBox(QString());
+        AnswerTheBox(QString());
         Modules->Client()->DoRemoteClientConnection(conConnected, QString());
         Modules->AudioClient()->Connect();
         ASSERT_TRUE(AcceptAudio());
-        ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 1; }));
+        ASSERT_TRUE(vxtest::waitUntil([&] { return Boxes.size() == 1; }));
         ASSERT_TRUE(flowing());
 
-        answerTheBox(c.picture);
+        AnswerTheBox(c.picture);
         QTest::mouseClick(Form->TransmitButton, Qt::LeftButton);
         EXPECT_FALSE(Link()->Transmit());
         EXPECT_FALSE(Form->TransmitButton->Down());
-        ASSERT_TRUE(vxtest::waitUntil([&] { return boxes.size() == 2; }));
+        ASSERT_TRUE(vxtest::waitUntil([&] { return Boxes.size() == 2; }));
         const QString reason = WaveErrorText(c.result);
-        EXPECT_EQ(boxes, (QStringList{"Error|Cannot open Audio Output Device!\n" + reason + "|error|OK",
+        EXPECT_EQ(Boxes, (QStringList{"Error|Cannot open Audio Output Device!\n" + reason + "|error|OK",
                                       "Error|Cannot open Audio Input Device!\n" + reason + "|error|OK"}));
         EXPECT_FALSE(Form->TransmitButton->Down());
         // Only the microphone is missing: the link stays up and the radio's audio still arrives.
