@@ -111,8 +111,10 @@ void PulseClient::shutDown()
 
 int PulseClient::failure() const
 {
-    if (!loop_ || quitting_ || phase_ == Phase::Lost || phase_ == Phase::Settling)
+    if (!loop_ || quitting_)
         return WaveResult::NoServer;
+    if (phase_ == Phase::Lost || phase_ == Phase::Settling)
+        return renewing_ ? WaveResult::NotAnswering : WaveResult::NoServer;
     if (stalled_)
         return WaveResult::NotAnswering;
     return WaveResult::Ok;
@@ -171,17 +173,18 @@ void PulseClient::dropContext()
     context_ = nullptr;
 }
 
-void PulseClient::lost()
+void PulseClient::lost(bool renew)
 {
     dropContext();
+    renewing_ = renew;
     listsPending_ = 0;
-    askedWhetherAnswering_ = false;
     if (settle_) {
         pa_threaded_mainloop_get_api(loop_)->time_free(settle_);
         settle_ = nullptr;
     }
     phase_ = Phase::Lost;
-    stalled_ = false;
+    if (!renew)
+        stalled_ = false;
     // The streams are gone with the connection; their devices stay open for their owners. The
     // lists stay as the server gave them last.
     for (PulseStreamOwner* owner : owners_)
@@ -242,6 +245,7 @@ void PulseClient::settleAgain()
             if (me->phase_ != Phase::Settling)
                 return;
             me->phase_ = Phase::Ready;
+            me->renewing_ = false;
             me->announce();
             pa_threaded_mainloop_signal(me->loop_, 0);
         },
@@ -376,18 +380,12 @@ void PulseClient::forgetDevice(bool output, uint32_t index)
         owner->deviceRemoved(output, name);
 }
 
-// --- asking the server whether it answers ----------------------------------------------------
+// --- whether the server answers --------------------------------------------------------------
 
-void PulseClient::markStalledLocked(bool streamPending)
+void PulseClient::markStalledLocked()
 {
     if (!stalled_.exchange(true))
         noteState();
-    // A stream given up on says itself when the server answers it (streamAnsweredLocked).  The
-    // server may answer other requests meanwhile (PipeWire's service, while its session manager
-    // is away, answers everything but the streams): taking that for an answer would have every
-    // owner open again, each open waiting its bound in vain, over and over.
-    if (!streamPending)
-        askWhetherAnswering();
 }
 
 void PulseClient::streamAnsweredLocked(pa_stream* s)
@@ -395,43 +393,27 @@ void PulseClient::streamAnsweredLocked(pa_stream* s)
     // Not a stream failed with its connection.
     if (!context_ || pa_stream_get_context(s) != context_ || pa_context_get_state(context_) != PA_CONTEXT_READY)
         return;
-    // The library's own time-out for the answer is no answer: the server is asked whether it
-    // answers at all.
     if (pa_stream_get_state(s) == PA_STREAM_FAILED && pa_context_errno(context_) == PA_ERR_TIMEOUT) {
-        if (stalled_)
-            askWhetherAnswering();
+        // The library's own time-out for the answer is no answer: the server does not answer
+        // streams.  Ours it never answered stay there as long as the connection does, and would
+        // go on as nobody's once it answered: a new connection ends them, and tells, once it is
+        // ready, that the server answers again (PipeWire's service readies no connection while
+        // its session manager is away).
+        markStalledLocked();
+        struct Renew {
+            PulseClient* client;
+            pa_context* context;
+        };
+        fromTheLoop(loop_, [](void* p) {
+            const auto* r = static_cast<Renew*>(p);
+            if (r->client->context_ == r->context && r->client->stalled_ && !r->client->quitting_)
+                r->client->lost(true);
+            delete r;
+        }, new Renew{this, context_});
         return;
     }
     if (stalled_.exchange(false))
         announce();
-}
-
-void PulseClient::askWhetherAnswering()
-{
-    if (askedWhetherAnswering_ || phase_ != Phase::Ready || !context_)
-        return;
-    // The server answers in order: this answer also says that what was given up on was answered.
-    pa_operation* op = pa_context_get_server_info(
-        context_,
-        [](pa_context* c, const pa_server_info* info, void* self) {
-            auto* me = static_cast<PulseClient*>(self);
-            if (c != me->context_)
-                return;
-            me->askedWhetherAnswering_ = false;
-            if (!info) {
-                // The library gave up waiting (its own time-out, far longer than ours): ask again.
-                if (me->stalled_)
-                    me->askWhetherAnswering();
-                return;
-            }
-            if (me->stalled_.exchange(false))
-                me->announce();
-        },
-        this);
-    if (op) {
-        askedWhetherAnswering_ = true;
-        pa_operation_unref(op);
-    }
 }
 
 int PulseClient::awaitReadyLocked(uint64_t untilUs)
@@ -439,7 +421,7 @@ int PulseClient::awaitReadyLocked(uint64_t untilUs)
     std::unique_ptr<Deadline> deadline;
     for (;;) {
         if (quitting_ || phase_ == Phase::Lost || phase_ == Phase::Settling)
-            return WaveResult::NoServer;
+            return failure();
         if (phase_ == Phase::Ready)
             return stalled_ ? WaveResult::NotAnswering : WaveResult::Ok;
         if (stalled_)
@@ -466,6 +448,10 @@ int PulseClient::resolveLocked(bool output, const WaveDevice& device, QString& n
         return WaveResult::Ok;
     }
     if (device.index == WaveMapper) {
+        // A server without any (PipeWire's with no sound card) would hold a stream for its
+        // default unanswered for good.
+        if (list.empty())
+            return WaveResult::BadDeviceId;
         name.clear();
         return WaveResult::Ok;
     }
@@ -483,10 +469,10 @@ bool PulseClient::offers(bool output, const WaveDevice& device) const
 
 bool PulseClient::offersLocked(bool output, const QString& name) const
 {
-    if (name.isEmpty())
-        return true;
     std::lock_guard g(devicesLock_);
     const std::vector<ServerDevice>& list = output ? sinks_ : sources_;
+    if (name.isEmpty())
+        return !list.empty();
     return std::any_of(list.begin(), list.end(), [&](const ServerDevice& d) { return d.name == name; });
 }
 

@@ -79,13 +79,16 @@ public:
     int resolveLocked(bool output, const WaveDevice& device, QString& name) const;
     // Any thread, no lock needed: whether the lists the server gave last hold the device.
     bool offers(bool output, const WaveDevice& device) const;
-    // With the lock held: whether the server offers a device of that name now (the default
-    // always).
+    // With the lock held: whether the server offers a device of that name now (the default: any
+    // device).
     bool offersLocked(bool output, const QString& name) const;
-    // With the lock held: a request the server left unanswered past its caller's wait; when it
-    // was a stream (streamPending), the server counts as answering again once that stream is
-    // answered (streamAnsweredLocked), not before.
-    void markStalledLocked(bool streamPending = false);
+    // With the lock held: a request the server left unanswered past its caller's wait.  It counts
+    // as answering again once it answers a stream of ours (streamAnsweredLocked: the stream an
+    // open gave up on is ended once answered), or a new connection is ready (one is made when the
+    // library itself gives up waiting for a stream); not when it answers anything else: PipeWire's
+    // service answers its clients while its session manager, which readies every stream, is
+    // held up.
+    void markStalledLocked();
     // With the lock held: the server answered a stream of ours (ready or refused).
     void streamAnsweredLocked(pa_stream* s);
 
@@ -120,14 +123,15 @@ private:
     // Audio thread, lock held.
     void connect();
     void dropContext();
-    void lost();
+    // renew: the connection is made anew while the server does not answer (state NotAnswering,
+    // not NoServer).
+    void lost(bool renew = false);
     void ready();
     void settleAgain();
     void scheduleReconnect();
     void listDevices();
     void listFound(bool output, bool whole);
     void listAnswered();
-    void askWhetherAnswering();
     void handleEvent(unsigned type, uint32_t index);
     void noteDevice(bool output, const ServerDevice& d);
     void forgetDevice(bool output, uint32_t index);
@@ -145,7 +149,7 @@ private:
     pa_context* context_ = nullptr;
     std::atomic<Phase> phase_{Phase::Starting};
     std::atomic<bool> stalled_{false};
-    bool askedWhetherAnswering_ = false;
+    std::atomic<bool> renewing_{false};
     int listsPending_ = 0;
     pa_time_event* reconnect_ = nullptr;
     pa_time_event* settle_ = nullptr;

@@ -113,7 +113,7 @@ int PulseDevice::openStream(const WaveDevice& device, QString& opened)
         if (deadline.expired()) {
             // Ended at the server once it answers, which says the server answers again.
             dropStream();
-            client_.markStalledLocked(true);
+            client_.markStalledLocked();
             return WaveResult::NotAnswering;
         }
         pa_threaded_mainloop_wait(client_.loop());

@@ -27,7 +27,9 @@ inline pa_sample_spec serverSampleFormat(const PcmFormat& format)
 // With the lock held: lets go of a stream of ours, callbacks and all, and ends it at the server.
 // One the server has not answered yet (an open given up on, a stream made again and closed
 // before it was ready) cannot be ended until it answers: it is kept until then and ended as the
-// answer comes, or let go of when it fails.  `count` is decreased once it is gone.
+// answer comes, or let go of when it fails (should the library itself give up waiting for the
+// answer, the connection is made anew, which ends it at the server: PulseClient).  `count` is
+// decreased once it is gone.
 void endStream(pa_stream* s, std::atomic<int>* count);
 
 // A playback or capture device on the connection.  Its stream's callbacks and every call below
