@@ -324,6 +324,7 @@ void TRAAudio::Open()
         return;
     const TACMWaveFormat format = FCodec.ACMWaveFormat();
     FActive = false;
+    FRepeatUnsaid = std::exchange(FRetrying, false);
     if (FRAWaveIn) {
         FRAWaveIn->SetWindowHandle(FWindowHandle);
         FRAWaveIn->SetDevice(FCodec.Device());
@@ -331,13 +332,15 @@ void TRAAudio::Open()
         FRAWaveIn->SetNumBuffers(3);
         FRAWaveIn->OnActive = [this](bool Active) { FActive = Active; };
         FRAWaveIn->OnBufferFull = [this](void* Data, int Size) { Fire(OnAudioData, Data, uint32_t(Size)); };
-        FRAWaveIn->OnException = [this](const QString& Message) { Fire(OnException, Message); };
+        FRAWaveIn->OnException = [this](const QString& Message) { OpenFailure(Message); };
         FRAWaveIn->Open(format);
         FOpenFailed = !FRAWaveIn->Active();
         if (FOpenFailed)
             WaitToOpenAgain(FRAWaveIn->LastError());
         else
             KeepDeviceName(FRAWaveIn->OpenedDevice());
+        if (!FOpenFailed)
+            FLastFailure.clear();
     } else if (FRAWaveOut) {
         FRAWaveOut->SetWindowHandle(FWindowHandle);
         FRAWaveOut->SetDevice(FCodec.Device());
@@ -345,13 +348,15 @@ void TRAAudio::Open()
         // The direction's buffer length is the least the jitter buffer keeps.
         FRAWaveOut->SetBufferLength(FCodec.BufferLength());
         FRAWaveOut->OnActive = [this](bool Active) { FActive = Active; };
-        FRAWaveOut->OnException = [this](const QString& Message) { Fire(OnException, Message); };
+        FRAWaveOut->OnException = [this](const QString& Message) { OpenFailure(Message); };
         FRAWaveOut->Open(format);
         FOpenFailed = !FRAWaveOut->Active();
         if (FOpenFailed)
             WaitToOpenAgain(FRAWaveOut->LastError());
         else
             KeepDeviceName(FRAWaveOut->OpenedDevice());
+        if (!FOpenFailed)
+            FLastFailure.clear();
     }
     FCodec.SetActive(FActive);
 }
@@ -374,12 +379,24 @@ void TRAAudio::WaitToOpenAgain(int Error)
     const auto back = [this] {
         FWaitingForServer = false;
         FOpenFailed = false;
+        FRetrying = true;
         Fire(OnSoundServerBack);
     };
     if (server)
         vx::whenSoundServerAnswers(this, back);
     else // its sound card unplugged: until it is plugged in again
         vx::whenSoundDeviceOffered(this, FRAWaveOut != nullptr, FCodec.Device(), back);
+}
+
+void TRAAudio::OpenFailure(const QString& Message)
+{
+    // An open tried again by itself once what it lacked seemed back, and failing just as before,
+    // has been said already: a sound server that answers everything but its streams would
+    // otherwise say it again at every try.
+    if (FRepeatUnsaid && Message == FLastFailure)
+        return;
+    FLastFailure = Message;
+    Fire(OnException, Message);
 }
 
 void TRAAudio::Close()

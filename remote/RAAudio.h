@@ -186,6 +186,7 @@ public:
 private:
     bool OnGuiThread() const;
     void WaitToOpenAgain(int Error);
+    void OpenFailure(const QString& Message);
     void KeepDeviceName(const vx::WaveDevice& Opened);
 
     TAudioComponentType FAudioComponent = actNone;
@@ -196,6 +197,9 @@ private:
     vx::WaveCallback* FWindowHandle = nullptr;
     bool FOpenFailed = false;
     bool FWaitingForServer = false;
+    bool FRetrying = false;      // the next open is the retry once what the last one lacked is back
+    bool FRepeatUnsaid = false;  // this open is such a retry: the same failure is not said again
+    QString FLastFailure;        // said since the last open that worked
     std::atomic<bool> FOpenPending{false};
     std::unique_ptr<TRAWaveIn> FRAWaveIn;
     std::unique_ptr<TRAWaveOut> FRAWaveOut;

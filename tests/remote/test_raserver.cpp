@@ -376,6 +376,34 @@ TEST_F(RAServerTest, AudioThatFailedForWantOfTheSoundServerOpensOnceItAnswers)
     EXPECT_FALSE(server.AudioActive());
 }
 
+// Capture tried again by itself once what its open lacked seemed back: a sound server that
+// answers but still not for the stream fails it the same way, which was said already; a new
+// reason is said.  A device that was not there opens once it is offered again.
+TEST_F(RAServerTest, CaptureTriedAgainByItselfSaysOnlyANewFailure)
+{
+    QStringList failures;
+    server.OnException = [&](const QString& m) { failures << m; };
+    vx::MemoryAudio::setSoundServerAnswering(false);
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::NotAnswering);
+    auto a = LoggedIn();
+    ASSERT_EQ(failures, QStringList{"Cannot open Audio Input Device!\n\rThe sound server does not answer."});
+    for (int i = 0; i < 3; ++i) {
+        vx::MemoryAudio::setSoundServerAnswering(true);
+        settle();
+        vx::MemoryAudio::setSoundServerAnswering(false);
+    }
+    EXPECT_EQ(failures.size(), 1) << failures.join(" | ").toStdString();
+    EXPECT_FALSE(server.AudioActive());
+
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::BadDeviceId);
+    vx::MemoryAudio::setSoundServerAnswering(true);
+    settle();
+    EXPECT_EQ(failures.value(1), "Cannot open Audio Input Device!\n\rThe specified resource does not exist.");
+    vx::MemoryAudio::setOpenResult(false, 0, vx::WaveResult::Ok);
+    ASSERT_TRUE(waitUntil([&] { return server.AudioActive(); }));
+    EXPECT_EQ(failures.size(), 2) << failures.join(" | ").toStdString();
+}
+
 TEST_F(RAServerTest, StoppingWithThreeClientsSendsEachTheNoticeAndEndsWithNoUsers)
 {
     std::vector<std::unique_ptr<AudioPeer>> peers;
