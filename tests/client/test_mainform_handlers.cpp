@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -80,9 +81,9 @@ protected:
     TRAClient* Link() const { return Modules->AudioClient()->RAClient(); }
     // The next modal box is noted in Boxes (caption|text|icon|buttons), saved as
     // build/main-window-<picture>.png when a picture is named, and answered with OK.
-    void AnswerTheBox(const QString& picture)
+    QPointer<QTimer> AnswerTheBox(const QString& picture)
     {
-        vxtest::WhenModal<QMessageBox>([this, picture](QMessageBox* box) {
+        return vxtest::WhenModal<QMessageBox>([this, picture](QMessageBox* box) {
             const bool ok = box->standardButtons() == QMessageBox::Ok;
             Boxes << box->windowTitle() + "|" + box->text() + "|" + (box->icon() == QMessageBox::Critical ? "error" : "other")
                          + (ok ? "|OK" : "|other buttons");
@@ -466,11 +467,15 @@ TEST_F(RemoteAudioRig, AMicrophoneThatCannotOpenIsSaidWhileTheRadiosAudioFlows)
         int result;
         const char* picture;
     };
+    // Not answering: a sound server that answers everything but its streams (PipeWire's service
+    // without its session manager); it seems to answer again while the opens still fail, and no
+    // box comes again over the microphone's.
     for (const Case c : {Case{vx::WaveResult::NoServer, "box-microphone"},
-                         Case{vx::WaveResult::BadDeviceId, "box-microphone-no-device"}}) {
+                         Case{vx::WaveResult::BadDeviceId, "box-microphone-no-device"},
+                         Case{vx::WaveResult::NotAnswering, "box-microphone-not-answering"}}) {
         SCOPED_TRACE(WaveErrorText(c.result).toStdString());
         Boxes.clear();
-        if (c.result == vx::WaveResult::NoServer)
+        if (c.result != vx::WaveResult::BadDeviceId)
             vx::MemoryAudio::setSoundServerState(c.result);
         vx::MemoryAudio::setOpenResult(true, 0, c.result);
         vx::MemoryAudio::setOpenResult(false, 0, c.result);
@@ -486,7 +491,16 @@ TEST_F(RemoteAudioRig, AMicrophoneThatCannotOpenIsSaidWhileTheRadiosAudioFlows)
         QTest::mouseClick(Form->TransmitButton, Qt::LeftButton);
         EXPECT_FALSE(Link()->Transmit());
         EXPECT_FALSE(Form->TransmitButton->Down());
+        QPointer<QTimer> another;
+        if (c.result == vx::WaveResult::NotAnswering) {
+            // It answers again, the opens failing as before.
+            another = AnswerTheBox(QString());
+            vx::MemoryAudio::setSoundServerState(vx::WaveResult::Ok);
+            vx::MemoryAudio::setSoundServerState(vx::WaveResult::NotAnswering);
+        }
         ASSERT_TRUE(vxtest::waitUntil([&] { return Boxes.size() == 2; }));
+        vxtest::spin(300);
+        delete another;
         const QString reason = WaveErrorText(c.result);
         EXPECT_EQ(Boxes, (QStringList{"Error|Cannot open Audio Output Device!\n" + reason + "|error|OK",
                                       "Error|Cannot open Audio Input Device!\n" + reason + "|error|OK"}));

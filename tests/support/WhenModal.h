@@ -1,6 +1,7 @@
 #pragma once
 // Answers a modal window the code under test opens: `act` runs on the next modal window of
-// type W once it is up (polled, since exec() does not return until it is answered).
+// type W once it is up (polled, since exec() does not return until it is answered).  The poll is
+// returned: deleting it takes back the answer for a window that did not come.
 
 #include <QApplication>
 #include <QTimer>
@@ -10,7 +11,7 @@
 namespace vxtest {
 
 template <typename W>
-void WhenModal(std::function<void(W*)> act)
+QTimer* WhenModal(std::function<void(W*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -22,6 +23,7 @@ void WhenModal(std::function<void(W*)> act)
         }
     });
     timer->start();
+    return timer;
 }
 
 } // namespace vxtest
