@@ -10,13 +10,20 @@ namespace vx::audio_detail {
 namespace {
 
 // The stream's buffer at the sound server: what it holds of ours at most, asking for more as
-// it plays.  Live sound keeps it short, so the path adds little delay: a playback with a buffer
-// length keeps its jitter buffer in its own queue, where lasting excess can be taken away, and
-// the server only a few tens of milliseconds of it.  The audio thread answers each request within
-// a few milliseconds (it runs at real-time priority where it may), so a quarter of it is the most
-// the server asks for at a time.
-constexpr int64_t LiveBufferUs = 30000;
+// it plays.  Live sound with a buffer length holds up to that much there (at least 20 ms, at most
+// half a second): what the server holds plays on while this process, or the whole machine, is
+// held up, and a busy machine holds threads up for a hundred milliseconds and more, the sound
+// server's own that pass our sound on included.  It adds no delay: the jitter buffer lets out no
+// more than its target, in which the server's share counts; lasting excess is taken from the sound
+// not yet handed over, and so heard that much later.  The server asks for sound a request at a
+// time, and its device's own buffer stays one request long (PA_STREAM_EARLY_REQUESTS): by default
+// it would be half the stream's, a delay wherever the server cannot rewrite what it holds.
 constexpr int64_t LeastLiveBufferUs = 20000;
+constexpr int64_t MostLiveBufferUs = 500000;
+constexpr int64_t LiveRequestUs = 7500;
+// Without a buffer length; and beyond its target the jitter buffer lets this much wait before it
+// counts as excess, as the device's own buffer holds some.
+constexpr int64_t LiveBufferUs = 30000;
 // Keyed sound is fed silence between its blocks (WaveOut::setContinuous), this much ahead.
 constexpr int64_t KeyedBufferUs = 30000;
 // A block the jitter buffer holds back while it fills up again is looked at again this soon.
@@ -55,10 +62,11 @@ PulseOut::PulseOut(bool gsm, WaveCallback* cb, const PcmFormat& format, Playback
     // Sound known whole in advance goes as far ahead as its play-ahead.
     serverUs_ = aheadUs_ > 0  ? aheadUs_
               : continuous_   ? KeyedBufferUs
-              : limitUs_ > 0  ? std::clamp(limitUs_, LeastLiveBufferUs, LiveBufferUs)
+              : limitUs_ > 0  ? std::clamp(limitUs_, LeastLiveBufferUs, MostLiveBufferUs)
                               : LiveBufferUs;
-    // What the stream holds at the server is no excess of the jitter buffer's.
-    queue_->setDeviceSlack(serverUs_);
+    // What a keyed stream holds at the server is no excess of the jitter buffer's; a live
+    // stream's is part of its depth (see fill), beyond which the device's own buffer holds a little.
+    queue_->setDeviceSlack(live() ? std::min(serverUs_, LiveBufferUs) : serverUs_);
 }
 
 pa_stream* PulseOut::newStream(pa_context* c)
@@ -75,12 +83,13 @@ pa_stream* PulseOut::newStream(pa_context* c)
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = bytes(serverUs_);
-    attr.minreq = bytes(serverUs_ / 4);
+    attr.minreq = bytes(live() ? std::min(serverUs_ / 4, LiveRequestUs) : serverUs_ / 4);
     // Started again after running dry as soon as a request's worth is there.
     attr.prebuf = attr.minreq;
     attr.fragsize = uint32_t(-1);
     // A device chosen by name is that one: never moved to another when it goes.
-    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    auto flags = pa_stream_flags_t((live() ? PA_STREAM_EARLY_REQUESTS : PA_STREAM_ADJUST_LATENCY) | PA_STREAM_AUTO_TIMING_UPDATE
+                                   | PA_STREAM_INTERPOLATE_TIMING);
     if (!device_.isEmpty())
         flags = pa_stream_flags_t(flags | PA_STREAM_DONT_MOVE);
     const QByteArray name = device_.toUtf8();
@@ -180,8 +189,11 @@ void PulseOut::fill()
     }
     const int widen = int(serverFormat_.sampleBytes / format_.sampleBytes);
     const int64_t held = heldUs();
+    // What the server holds counts in the jitter buffer's depth.  The library's latency is
+    // thrown off after the stream ran dry (its clock ran on, and never goes back): the server's
+    // own requests bound it from below.
     if (limitUs_ > 0)
-        queue_->trim(held);
+        queue_->trim(std::max(held, bufferedUs()));
     size_t room = writable();
     if (aheadUs_ > 0) {
         // Sound known whole in advance goes up to its play-ahead beyond what the server still

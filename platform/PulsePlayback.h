@@ -37,6 +37,8 @@ private:
     void deviceGone() override { queue_->postGone(); }
     void retried() override;
     void kicked() override { fill(); }
+    // Live sound with a buffer length: a jitter buffer, neither keyed nor known in advance.
+    bool live() const { return limitUs_ > 0 && !continuous_ && aheadUs_ <= 0; }
     void fill();
     void fillKeyed();
     int64_t heldUs() const;

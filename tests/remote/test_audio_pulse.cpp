@@ -173,6 +173,38 @@ void PrintTo(const PauseCase& c, std::ostream* os)
 class PlaybackAfterPauses : public ::testing::TestWithParam<PauseCase> {
 };
 
+namespace {
+
+// Whose a hole in a burst is, by what the sound server reported of the stream since sinceUs.
+// Each burst is one block of burstMs, so the stream runs dry at the end of each; one that ran dry
+// inside a burst had its sound handed over too late to be played (ours); one that did not had it
+// all in time, and the hole was made after it: by the sound server in what it held, or by the
+// recorder.
+std::string WhoseHole(const std::vector<vx::PlaybackUnderflow>& underflows, int64_t sinceUs, int burstMs)
+{
+    constexpr int64_t EdgeUs = 2000;
+    const int64_t burstUs = int64_t(burstMs) * 1000;
+    std::string inside, all;
+    for (const vx::PlaybackUnderflow& u : underflows) {
+        if (u.reportedUs < sinceUs)
+            continue;
+        const std::string at = std::to_string(u.streamUs / 1000) + " ms";
+        all += (all.empty() ? "" : ", ") + at;
+        const int64_t into = u.streamUs < 0 ? -1 : u.streamUs % burstUs;
+        if (into > EdgeUs && into < burstUs - EdgeUs)
+            inside += (inside.empty() ? "" : ", ") + at;
+    }
+    const std::string reported = " (the stream ran dry at " + (all.empty() ? std::string("none") : all) + " of its sound)";
+    if (!inside.empty())
+        return "ours: the stream ran dry inside a burst, at " + inside + ", its sound handed over late" + reported;
+    if (all.empty())
+        return "unknown: the sound server reported no underflow, not even at the ends of the bursts";
+    return "not ours: the stream ran dry only at the ends of the bursts, so its sound was all there in time and the "
+           "sound server lost some of what it held (or the recorder lost it)" + reported;
+}
+
+} // namespace
+
 TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
 {
     VX_REQUIRE_PULSE();
@@ -204,6 +236,13 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
 
     vxtest::MonitorRecorder monitor;
     ASSERT_TRUE(monitor.Start());
+    // The recorder hears the sink only a while after it starts (seconds, on a busy machine with
+    // PipeWire): what played before was never recorded.
+    ASSERT_TRUE(vxtest::waitUntil([&] { return monitor.captured.size() >= 1600; }, 10000)) << "the monitor is not recorded";
+    QElapsedTimer recording;
+    recording.start();
+    const qsizetype recordedAtStart = monitor.captured.size();
+    const int64_t openedUs = vx::waveClockUs();
     out.Open();
     ASSERT_TRUE(vxtest::waitUntil([&] { return out.Active(); })) << errors.join('|').toStdString();
 
@@ -236,6 +275,9 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     }
     vxtest::spin(1500);
     out.Close();
+    // The recorder gets what the sink played late on a busy machine: it is ended once it has
+    // caught up (8000 samples/s, 16-bit), never with the last burst still on its way.
+    vxtest::waitUntil([&] { return (monitor.captured.size() - recordedAtStart) / 16 >= recording.elapsed() - 100; }, 5000);
     monitor.Stop();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 
@@ -269,9 +311,10 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
     QStringList shown;
     for (qsizetype i = 0; i < runs.size(); ++i)
         shown << QStringLiteral("%1 ms at %2 ms").arg(runs[i] * 50).arg(starts[i] * 50);
-    ASSERT_EQ(runs.size(), Bursts) << "tone heard in runs of " << shown.join(", ").toStdString();
+    const std::string whose = WhoseHole(vx::playbackUnderflows(), openedUs, BurstMs);
+    ASSERT_EQ(runs.size(), Bursts) << "tone heard in runs of " << shown.join(", ").toStdString() << "; " << whose;
     for (int r : runs)
-        EXPECT_GE(r * 50, BurstMs - 100) << "a burst was cut: " << shown.join(", ").toStdString();
+        EXPECT_GE(r * 50, BurstMs - 100) << "a burst was cut: " << shown.join(", ").toStdString() << "; " << whose;
     // The tone peaks at 8000 (a sound server may mix a mono stream up by 3 dB); full scale is
     // a fault, as is any offset outside the tone.
     EXPECT_LT(loudest, 20000);

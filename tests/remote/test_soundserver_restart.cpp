@@ -268,9 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundServerRestart,
 class SoundServerRestarts : public SoundServerRestart {
 protected:
     // The tone's amplitude in each 100 ms of two seconds at the sink's monitor, from 1.5 s after
-    // it is first heard (none when it is not heard within 30 s): the mean of its four 25 ms
-    // quarters, so that the few milliseconds the jitter buffer takes away from a lasting excess
-    // (a jump in the tone's phase) count as the little sound they are, and a gap as a gap.
+    // it is first heard (none when it is not heard within 30 s) and once the playback has taken
+    // away the backlog of its start: the mean of its four 25 ms quarters, so that the few
+    // milliseconds the jitter buffer takes away from a lasting excess (a jump in the tone's phase)
+    // count as the little sound they are, and a gap as a gap.
     std::vector<double> ToneAtTheSink(vxtest::AudioPeer& peer)
     {
         vxtest::MonitorRecorder monitor;
@@ -281,6 +282,7 @@ protected:
         });
         // The first moments of a stream fed in real time may run short, as at any start.
         Run(1500, &peer);
+        BacklogTakenAway(peer);
         const qsizetype from = monitor.captured.size();
         Run(2000, &peer);
         monitor.Stop();
@@ -293,6 +295,28 @@ protected:
             windows.push_back(sum / 4);
         }
         return windows;
+    }
+    // A sound server just started plays nothing for its first moments, and the sound sent
+    // meanwhile is a backlog the jitter buffer takes away up to a quarter of each block at a
+    // time: with this tone's 20 ms blocks, its phase turned over every 15 ms, which the quarters
+    // hear as a gap.  Waits (at most 10 s) until it has taken nothing away for as long as the
+    // playback holds, at the sound server too, so that what it cut has been heard.
+    void BacklogTakenAway(vxtest::AudioPeer& peer)
+    {
+        const TRAWaveOut* out = rig->audio.RAAudioOut()->RAWaveOut();
+        if (!out)
+            return;
+        int64_t cut = out->Depth().cutUs;
+        QElapsedTimer still;
+        still.start();
+        Run(10000, &peer, [&] {
+            const vx::WaveOut::Depth d = out->Depth();
+            if (d.cutUs != cut) {
+                cut = d.cutUs;
+                still.restart();
+            }
+            return still.elapsed() * 1000 > d.waitingUs + 100000;
+        });
     }
     static std::string Shown(const std::vector<double>& v)
     {
