@@ -48,6 +48,25 @@ void runFor(int ms)
     }
 }
 
+// Opens as an owner of a device does: a sound server that does not answer within the open's
+// bound (a busy machine) is waited for, and the open tried again once it answers.
+template <typename Device>
+int openWhenAnswering(Device& device, vx::WaveCallback* callback)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const int r = device.open(vx::WaveMapper, Pcm16(), callback);
+        if ((r != vx::WaveResult::NotAnswering && r != vx::WaveResult::NoServer) || t.elapsed() > 30000)
+            return r;
+        bool answers = false;
+        QObject waiter;
+        vx::whenSoundServerAnswers(&waiter, [&answers] { answers = true; });
+        while (!answers && t.elapsed() < 30000)
+            runFor(10);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,8 +87,7 @@ int main(int argc, char** argv)
         auto* out = new vx::WaveOut;
         auto* in = new vx::WaveIn;
         counter->in = in;
-        if (out->open(vx::WaveMapper, Pcm16(), counter) != vx::WaveResult::Ok
-            || in->open(vx::WaveMapper, Pcm16(), counter) != vx::WaveResult::Ok)
+        if (openWhenAnswering(*out, counter) != vx::WaveResult::Ok || openWhenAnswering(*in, counter) != vx::WaveResult::Ok)
             return 3;
         for (int i = 0; i < 4; ++i)
             in->addBuffer(&blocks[size_t(i)]);
@@ -87,7 +105,7 @@ int main(int argc, char** argv)
     if (mode == "killed") {
         const pid_t server = pid_t(std::atol(argv[2]));
         vx::WaveOut out;
-        if (out.open(vx::WaveMapper, Pcm16(), counter) != vx::WaveResult::Ok)
+        if (openWhenAnswering(out, counter) != vx::WaveResult::Ok)
             return 3;
         for (size_t i = 0; i < blocks.size() / 2; ++i)
             out.write(&blocks[i]);
