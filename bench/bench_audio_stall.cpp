@@ -232,8 +232,8 @@ int main(int argc, char** argv)
         return 2;
     }
     vxtest::ScopedPulseServer pointAt(sound.Address());
-    const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
-    const int mic = int(vx::waveInDeviceNames().indexOf("PrivateMic"));
+    const int sink = vxtest::DeviceIndex(true, "PrivateSink");
+    const int mic = vxtest::DeviceIndex(false, "PrivateMic");
     if (sink < 0 || mic < 0) {
         std::fprintf(stderr, "vx_bench_audio_stall: the sound server of its own shows no PrivateSink and PrivateMic\n");
         return 2;

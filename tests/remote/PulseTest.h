@@ -41,6 +41,25 @@ inline bool pulseReachable()
     return reachable;
 }
 
+// The place in the device list (as the settings pages show it) of the sound server's sink
+// (output) or source with that description; -1 when it has none.  A sound server that has not
+// answered yet is waited for, at most timeoutMs: on a busy machine the first connection and its
+// lists take longer than a device call waits.
+inline int DeviceIndex(bool output, const QString& description, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int i = int((output ? vx::waveOutDeviceNames() : vx::waveInDeviceNames()).indexOf(description));
+        if (i >= 0 || deadline.hasExpired())
+            return i;
+        bool answers = false;
+        QObject waiter;
+        vx::whenSoundServerAnswers(&waiter, [&answers] { answers = true; });
+        vxtest::waitUntil([&] { return answers || deadline.hasExpired(); }, int(std::max<qint64>(1, deadline.remainingTime())));
+        vxtest::spin(50);
+    }
+}
+
 #define VX_REQUIRE_PULSE()                                                                            \
     do {                                                                                              \
         if (!vxtest::pulseReachable())                                                                \
@@ -510,8 +529,8 @@ protected:
         pointAt.emplace(sound.Address());
         vx::MemoryAudio::use(false);
         const bool one = sinks.size() == 1;
-        sink = int(vx::waveOutDeviceNames().indexOf(one ? QStringLiteral("PrivateSink") : sinks[0]));
-        mic = int(vx::waveInDeviceNames().indexOf(one ? QStringLiteral("PrivateMic") : sinks[0] + QStringLiteral("Mic")));
+        sink = vxtest::DeviceIndex(true, one ? QStringLiteral("PrivateSink") : sinks[0]);
+        mic = vxtest::DeviceIndex(false, one ? QStringLiteral("PrivateMic") : sinks[0] + QStringLiteral("Mic"));
         if (sink < 0 || mic < 0)
             GTEST_SKIP() << "the sound server connection was made by an earlier test of this process: "
                             "run this test on its own";

@@ -19,11 +19,6 @@
 
 namespace {
 
-int indexOf(const QStringList& names, const QString& name)
-{
-    return int(names.indexOf(name));
-}
-
 struct RoundTrip {
     TCodec codec;
     uint8_t bits;
@@ -38,8 +33,8 @@ TEST_P(PulseRoundTrip, TonePlayedComesBackThroughTheMonitor)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
-    const int mic = indexOf(vx::waveInDeviceNames(), QStringLiteral("NullMic"));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
+    const int mic = vxtest::DeviceIndex(false, QStringLiteral("NullMic"));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
     ASSERT_GE(mic, 0) << vx::waveInDeviceNames().join(", ").toStdString();
 
@@ -209,7 +204,7 @@ TEST_P(PlaybackAfterPauses, EachBurstIsHeardWholeAndThePausesAreSilent)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
 
     const PauseCase p = GetParam();
@@ -354,7 +349,7 @@ TEST(PulseDevices, ADeviceIsKeptByTheSoundServersNameForIt)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0);
     TCallbackForm router;
     TRAAudio out;
@@ -388,7 +383,7 @@ TEST(PulseDevices, PlaybacksClosedWhileRunningDryLeaveNothingBehind)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = indexOf(vx::waveOutDeviceNames(), QStringLiteral("NullSink"));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0);
     struct Ignore : vx::WaveCallback {
         void waveMessage(vx::WaveMessage, vx::WaveHeader*) override {}

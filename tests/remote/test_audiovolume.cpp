@@ -42,7 +42,7 @@ protected:
     // Plays a tone on the null sink through a playback component, so this process has a stream.
     void startStream()
     {
-        const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+        const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
         ASSERT_GE(sink, 0);
         out.SetAudioComponent(actWaveOut);
         out.Prepare();

@@ -67,8 +67,8 @@ protected:
         vx::MemoryAudio::use(false);
         if (!vxtest::pulseReachable())
             return;
-        sink = int(vx::waveOutDeviceNames().indexOf("NullSink"));
-        mic = int(vx::waveInDeviceNames().indexOf("NullMic"));
+        sink = vxtest::DeviceIndex(true, "NullSink");
+        mic = vxtest::DeviceIndex(false, "NullMic");
         ASSERT_GE(sink, 0);
         ASSERT_GE(mic, 0);
         QFile::remove(TDMApplication::SettingsFileName());

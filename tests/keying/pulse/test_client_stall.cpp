@@ -25,7 +25,7 @@ TEST(ClientSoundStall, NothingWaitsForTheStoppedSoundServerAndTheSoundComesBack)
     ASSERT_TRUE(sound.Start()) << sound.Log().toStdString();
     vxtest::ScopedPulseServer pointAt(sound.Address());
     vx::MemoryAudio::use(false);
-    const int sink = int(vx::waveOutDeviceNames().indexOf("PrivateSink"));
+    const int sink = vxtest::DeviceIndex(true, "PrivateSink");
     if (sink < 0)
         GTEST_SKIP() << "the sound server connection was made by an earlier test of this process: "
                         "run this test on its own";
