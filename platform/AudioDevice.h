@@ -346,8 +346,9 @@ void tapPlayback(bool on);
 PlaybackTap tappedPlayback();
 
 // For tests: a fault of ours, for the tests that must see one.  From the next write of sound on
-// (silence aside), and in every seventh after it, the playback devices lose the 15 ms from 30 ms
-// into the write: zeroed, or left out of what is handed over.  Setting it starts the count again.
+// (writes of silence aside), and in every seventh after it, the playback devices lose the 15 ms
+// from 10 ms after the write's sound begins: zeroed, or left out of what is handed over.  Setting
+// it starts the count again.
 enum class PlaybackFault { None, Zeroed, LeftOut };
 void setPlaybackFault(PlaybackFault fault);
 

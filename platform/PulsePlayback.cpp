@@ -59,12 +59,21 @@ constexpr int64_t TapBytes = int64_t(32) << 20;
 std::atomic<int> fault{int(PlaybackFault::None)};
 std::atomic<int> faultWrites{0};
 
+// 16-bit sound only (the server's format).
 void loseForTest(QByteArray& pcm, const PcmFormat& format)
 {
     const auto how = PlaybackFault(fault.load());
-    if (how == PlaybackFault::None || faultWrites.fetch_add(1) % 7 != 0)
+    if (how == PlaybackFault::None)
         return;
-    const qsizetype from = std::min<qsizetype>(pcm.size(), qsizetype(format.bytesFor(30000)));
+    // Where the write's sound begins: a write of silence loses nothing and is not counted.
+    const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    qsizetype sound = 0;
+    while (sound < count && samples[sound] == 0)
+        ++sound;
+    if (sound == count || faultWrites.fetch_add(1) % 7 != 0)
+        return;
+    const qsizetype from = std::min<qsizetype>(pcm.size(), sound * 2 / format.frameBytes() * format.frameBytes() + qsizetype(format.bytesFor(10000)));
     const qsizetype n = std::min<qsizetype>(pcm.size() - from, qsizetype(format.bytesFor(15000)));
     if (how == PlaybackFault::Zeroed)
         std::fill_n(pcm.begin() + from, n, char(0));

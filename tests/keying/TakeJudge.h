@@ -80,15 +80,9 @@ struct Handed {
     }
 };
 
-} // namespace judge_detail
-
-// The verdict on a take: `heard` is the monitor's recording at 8000/s, from before the take's
-// sound to after it; `handed` what the playback tap kept from before the take's sound was handed
-// over (vx::tappedPlayback); `underflows` what the server reported during the take.
-inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::PlaybackTap& handed,
-                             const std::vector<vx::PlaybackUnderflow>& underflows, const Elements& elements)
+// What each stream was handed, by stream.
+inline std::map<uint64_t, Handed> HandedStreams(const vx::PlaybackTap& handed)
 {
-    using judge_detail::Handed;
     std::map<uint64_t, Handed> streams;
     for (const vx::PlaybackWrite& w : handed.writes) {
         auto [it, fresh] = streams.try_emplace(w.stream);
@@ -109,6 +103,19 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
         }
         s.next = w.frame + w.frames;
     }
+    return streams;
+}
+
+} // namespace judge_detail
+
+// The verdict on a take: `heard` is the monitor's recording at 8000/s, from before the take's
+// sound to after it; `handed` what the playback tap kept from before the take's sound was handed
+// over (vx::tappedPlayback); `underflows` what the server reported during the take.
+inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::PlaybackTap& handed,
+                             const std::vector<vx::PlaybackUnderflow>& underflows, const Elements& elements)
+{
+    using judge_detail::Handed;
+    std::map<uint64_t, Handed> streams = judge_detail::HandedStreams(handed);
 
     std::vector<std::string> ours, unknown, reported;
     for (auto& [number, s] : streams) {
@@ -219,6 +226,26 @@ public:
             if (u.reportedUs >= FFromUs)
                 during.push_back(u);
         return JudgeTake(heard, vx::tappedPlayback(), during, elements);
+    }
+
+    // Whether the server has said that it ran dry after the last sound of ours of every stream
+    // in the take: it has played all of it, and a stream may be closed.
+    bool PlayedOut() const
+    {
+        const std::vector<vx::PlaybackUnderflow> underflows = vx::playbackUnderflows();
+        for (const auto& [number, s] : judge_detail::HandedStreams(vx::tappedPlayback())) {
+            int64_t last = int64_t(s.x.size());
+            while (last > 0 && s.x[size_t(last - 1)] == 0)
+                --last;
+            if (last == 0)
+                continue;
+            const bool dry = std::any_of(underflows.begin(), underflows.end(), [&, n = number](const vx::PlaybackUnderflow& u) {
+                return u.stream == n && u.reportedUs >= FFromUs && u.streamUs >= 0 && s.FrameOf(u.streamUs) - s.from >= last;
+            });
+            if (!dry)
+                return false;
+        }
+        return true;
     }
 
 private:

@@ -613,6 +613,7 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
     // take, and a hole of ours fails at once.
     bool judged = false;
     vxtest::ServerHoles excused;
+    std::string unjudged; // why the other takes were played again
     for (int take = 0; take < 3 && !judged; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
         vxtest::TakeWatch watch;
@@ -682,8 +683,11 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         const std::vector<HeardLetter> letters = HeardLetters(heard, dot);
         const bool anchored = letters.size() >= 2 && letters[0].pattern == QLatin1String(".")
                               && int64_t(letters[1].at - letters[0].at) * 125 > sentUs - anchorUs - 300000;
-        if (!anchored)
+        const std::string said = " take " + std::to_string(take) + ": ";
+        if (!anchored) {
+            unjudged += said + "the anchor was not heard (tones at+length/rise:" + found + "; " + verdict.report + ");";
             continue;
+        }
 
         // Each letter heard is a character sent, after the one before it, due within those
         // bounds; where two are, the one as late as the letter before it, since the sidetone
@@ -722,16 +726,23 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
             ++sentLetters;
             heardLetters += played[size_t(k)];
             const int64_t dueUs = characterDues[size_t(k)];
-            if (!played[size_t(k)] && (dueUs < stallFromUs - 100000 || dueUs > stallUntilUs + LimitUs + 100000))
+            if (!played[size_t(k)] && (dueUs < stallFromUs - 100000 || dueUs > stallUntilUs + LimitUs + 100000)) {
                 judged = false;
+                unjudged += said + "character " + std::to_string(k) + " was not heard, due "
+                            + std::to_string((dueUs - stallFromUs) / 1000) + " ms from the stall's start;";
+            }
         }
         // However busy the machine, it does not silence the sidetone.
         if ((stall.what == Stalled::AudioThreadBusy || stall.what == Stalled::SoundServerStutter)
-            && 2 * heardLetters < sentLetters)
+            && 2 * heardLetters < sentLetters) {
             judged = false;
+            unjudged += said + std::to_string(heardLetters) + " of " + std::to_string(sentLetters) + " letters heard;";
+        }
+        if (!judged)
+            unjudged += " (" + verdict.report + ")";
     }
-    EXPECT_TRUE(judged) << "no take was heard whole outside the stall; holes the sound server made in sound it held:"
-                        << excused.Said();
+    EXPECT_TRUE(judged) << "no take was heard whole outside the stall:" << unjudged
+                        << " holes the sound server made in sound it held:" << excused.Said();
 }
 
 // Texts whose letters of one pattern lie more than 250 ms apart, so that a letter heard within

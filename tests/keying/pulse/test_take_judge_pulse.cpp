@@ -63,7 +63,8 @@ std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void
     blocks.push_back(std::move(silence));
     vxtest::spin(700);
     meanwhile();
-    EXPECT_TRUE(vxtest::waitUntil([&] { return played.done == int(blocks.size()); }, 10000));
+    // Closed once the server says it played the tone: a close drops what it still holds.
+    EXPECT_TRUE(vxtest::waitUntil([&] { return played.done == int(blocks.size()) && watch.PlayedOut(); }, 10000));
     vxtest::waitUntil([&] {
         const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
         return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
