@@ -43,6 +43,7 @@ struct TakeVerdict {
     HoleVerdict verdict = HoleVerdict::Whole;
     std::string why;    // the holes and whose they are
     std::string report; // what was handed over and what the server reported, for failure messages
+    int tonesHandedOver = 0;
 };
 
 namespace judge_detail {
@@ -191,6 +192,8 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
 
     TakeVerdict v;
     v.report = "what was handed over and what the server reported: " + judge_detail::Join(reported);
+    for (const auto& [number, s] : streams)
+        v.tonesHandedOver += s.tones;
     const std::string heardHoles = holes.empty() ? std::string("none") : judge_detail::Join(holes);
     if (!ours.empty()) {
         v.verdict = HoleVerdict::Ours;
@@ -270,7 +273,7 @@ public:
     {
         if (v.verdict != HoleVerdict::Servers)
             return true;
-        FSaid += " take " + std::to_string(take) + ": " + v.why + ";";
+        FSaid += " take " + std::to_string(take) + ": " + v.why + " (" + v.report + ");";
         // Also in the test's report (--gtest_output=xml), where it passes.
         ::testing::Test::RecordProperty("ServerHoles", FSaid);
         return false;

@@ -159,7 +159,10 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
 
 // The keying test's judge tells a fault of ours from the sound server's on the real path: with
 // the playback devices losing 15 ms of one write of sound in seven (zeroed, or left out of what
-// is handed over), a take of the keying test is judged ours every time, never played again.
+// is handed over), a take of the keying test is judged ours every time, never played again.  A
+// take of which the sidetone handed over nothing (a machine so busy that it could start no
+// character in time, and dropped them all) shows nothing of the judge and is played again: six
+// takes at most for the two judged.
 TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
 {
     VX_REQUIRE_PULSE();
@@ -173,7 +176,7 @@ TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
     st.Open();
     ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
     for (const vx::PlaybackFault fault : {vx::PlaybackFault::Zeroed, vx::PlaybackFault::LeftOut}) {
-        for (int take = 0; take < 2; ++take) {
+        for (int take = 0, judged = 0; take < 6 && judged < 2; ++take) {
             SCOPED_TRACE(std::string(fault == vx::PlaybackFault::Zeroed ? "zeroed" : "left out") + ", take "
                          + std::to_string(take));
             const vxtest::FaultOfOurs lost(fault);
@@ -183,6 +186,9 @@ TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
             }, 20);
             if (!t)
                 GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+            if (t->verdict.tonesHandedOver == 0 && take < 5)
+                continue;
+            ++judged;
             EXPECT_EQ(t->verdict.verdict, vxtest::HoleVerdict::Ours) << t->verdict.why << "; " << t->verdict.report;
             EXPECT_NE(t->verdict.why.find("sound lost before it was handed over"), std::string::npos) << t->verdict.why;
         }

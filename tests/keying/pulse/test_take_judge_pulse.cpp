@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int ToneMs = 2000;
+constexpr int ToneMs = 4000;
 constexpr int ToneSamples = ToneMs * 8; // at 8000/s
 
 class Played : public vx::WaveCallback {
@@ -27,9 +27,9 @@ public:
 
 // A take of a tone of ToneMs at 8000/s on the null sink, in blocks of 100 ms and 100 ms of silence
 // handed to a playback device at once (`ahead`: with the tone's length of play-ahead, so the sound server holds it
-// whole), `meanwhile` called 700 ms into it, judged as one element.  Nothing when parec did not
-// start.
-std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void()>& meanwhile)
+// whole), `meanwhile` called 700 ms into it with the recording so far, judged as one element.
+// Nothing when parec did not start.
+std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void(const vxtest::MonitorRecorder&)>& meanwhile)
 {
     const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
     EXPECT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
@@ -62,7 +62,7 @@ std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void
     out.write(silence.get());
     blocks.push_back(std::move(silence));
     vxtest::spin(700);
-    meanwhile();
+    meanwhile(rec);
     // Closed once the server says it played the tone: a close drops what it still holds.
     EXPECT_TRUE(vxtest::waitUntil([&] { return played.done == int(blocks.size()) && watch.PlayedOut(); }, 10000));
     vxtest::waitUntil([&] {
@@ -83,7 +83,7 @@ TEST(TakeJudgePulse, OurToneHandedOverLateIsOurs)
     for (int take = 0; take < 2; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
         // Live sound: the server holds a few tens of milliseconds of it.
-        const std::optional<vxtest::TakeVerdict> v = ToneTake(false, [] { vx::holdAudioThread(200); });
+        const std::optional<vxtest::TakeVerdict> v = ToneTake(false, [](const vxtest::MonitorRecorder&) { vx::holdAudioThread(200); });
         if (!v)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
         EXPECT_EQ(v->verdict, vxtest::HoleVerdict::Ours) << v->why << "; " << v->report;
@@ -97,15 +97,19 @@ TEST(TakeJudgePulse, AHoleTheServerMadeInAToneItHeldIsTheServers)
     vx::MemoryAudio::use(false);
     for (int take = 0; take < 2; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
-        const std::optional<vxtest::TakeVerdict> v = ToneTake(true, [] {
-            // Our stream, the one playing 8000/s mono on the server.
+        const std::optional<vxtest::TakeVerdict> v = ToneTake(true, [](const vxtest::MonitorRecorder& rec) {
+            // Our stream, the one playing 8000/s mono on the server, muted there until the
+            // monitor has been silent 20 ms (a busy machine runs pactl late).
             const QString inputs = vxtest::pactl({"list", "short", "sink-inputs"});
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+)\\s.*s16le 1ch 8000Hz"),
                                                                  QRegularExpression::MultilineOption)
                                                   .match(inputs);
             ASSERT_TRUE(m.hasMatch()) << inputs.toStdString();
             vxtest::pactl({"set-sink-input-mute", m.captured(1), "1"});
-            vxtest::spin(30);
+            vxtest::waitUntil([&] {
+                const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+                return runs.size() > 2 && !runs.back().tone && runs.back().samples >= 160;
+            }, 2000);
             vxtest::pactl({"set-sink-input-mute", m.captured(1), "0"});
         });
         if (!v)
