@@ -127,8 +127,9 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
                 ++s.tones;
                 const int n = int(std::lround(double(r.samples) * 8000 / s.rate));
                 if (!elements.Fit(n))
-                    ours.push_back("sound lost before it was handed over: " + name + " was handed a tone of " + std::to_string(n)
-                                   + " samples at 8000/s at its " + s.At(s.from + at) + ", no element's length");
+                    ours.push_back("sound lost before it was handed over: " + name + " was handed a tone of "
+                                   + std::to_string(n) + " samples at 8000/s at its " + s.At(s.from + at)
+                                   + ", no element's length");
             }
             at += r.samples;
         }
@@ -154,7 +155,9 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
         const bool inside = s.Sound(i - w, i) && s.Sound(i, i + w);
         const bool outside = i < 0 || i > int64_t(s.x.size());
         reported.push_back("the server reported " + name + " dry at its " + s.At(frame)
-                           + (inside ? ", inside an element" : outside ? ", outside what the take handed it" : ", between sounds"));
+                           + (inside    ? ", inside an element"
+                              : outside ? ", outside what the take handed it"
+                                        : ", between sounds"));
         if (inside)
             ours.push_back("sound handed over late: " + name + " ran dry at its " + s.At(frame) + ", inside an element");
     }
@@ -175,7 +178,8 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
                 played = std::max(played, s.FrameOf(u.streamUs));
         reported.push_back(name + " was flushed at its " + s.At(f.frame));
         if (s.Sound(played - s.from, f.frame - s.from))
-            unknown.push_back(name + " was flushed while the server may have held sound of ours (from its " + s.At(played) + ")");
+            unknown.push_back(name + " was flushed while the server may have held sound of ours (from its " + s.At(played)
+                              + ")");
         if (s.Sound(f.frame - s.from, int64_t(s.x.size())))
             unknown.push_back(name + " was handed sound after a flush");
     }
@@ -200,7 +204,8 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
         v.why = "a hole of ours: " + judge_detail::Join(ours) + " (heard: " + heardHoles + ")";
     } else if (!holes.empty() && !unknown.empty()) {
         v.verdict = HoleVerdict::Ours;
-        v.why = "a hole heard (" + heardHoles + ") that nothing shows to be the sound server's: " + judge_detail::Join(unknown);
+        v.why = "a hole heard (" + heardHoles + ") that nothing shows to be the sound server's: "
+                + judge_detail::Join(unknown);
     } else if (!holes.empty()) {
         v.verdict = HoleVerdict::Servers;
         v.why = "a hole the sound server made in sound it held (" + heardHoles
@@ -242,9 +247,10 @@ public:
                 --last;
             if (last == 0)
                 continue;
-            const bool dry = std::any_of(underflows.begin(), underflows.end(), [&, n = number](const vx::PlaybackUnderflow& u) {
+            const auto after = [&, n = number](const vx::PlaybackUnderflow& u) {
                 return u.stream == n && u.reportedUs >= FFromUs && u.streamUs >= 0 && s.FrameOf(u.streamUs) - s.from >= last;
-            });
+            };
+            const bool dry = std::any_of(underflows.begin(), underflows.end(), after);
             if (!dry)
                 return false;
         }

@@ -226,6 +226,8 @@ TEST(DVKPulse, MessageFileTakesWithSoundOfOursLostAreOurs)
         const std::optional<FileTake> t = FileTakeOf(file, 1500 * 8);
         if (!t)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        if (HasFailure())
+            return;
         EXPECT_EQ(t->verdict.verdict, vxtest::HoleVerdict::Ours) << t->verdict.why << "; " << t->verdict.report;
         EXPECT_NE(t->verdict.why.find("sound lost before it was handed over"), std::string::npos) << t->verdict.why;
     }

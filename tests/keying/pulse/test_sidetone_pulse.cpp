@@ -186,6 +186,8 @@ TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
             }, 20);
             if (!t)
                 GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+            if (HasFailure())
+                return;
             if (t->verdict.tonesHandedOver == 0 && take < 5)
                 continue;
             ++judged;

@@ -25,10 +25,10 @@ public:
     int done = 0;
 };
 
-// A take of a tone of ToneMs at 8000/s on the null sink, in blocks of 100 ms and 100 ms of silence
-// handed to a playback device at once (`ahead`: with the tone's length of play-ahead, so the sound server holds it
-// whole), `meanwhile` called 700 ms into it with the recording so far, judged as one element.
-// Nothing when parec did not start.
+// A take of a tone of ToneMs at 8000/s on the null sink, in blocks of 100 ms and 100 ms of
+// silence handed to a playback device at once (`ahead`: with the tone's length of play-ahead, so
+// the sound server holds it whole), `meanwhile` called 700 ms into it with the recording so far,
+// judged as one element.  Nothing when parec did not start.
 std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void(const vxtest::MonitorRecorder&)>& meanwhile)
 {
     const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
@@ -86,6 +86,8 @@ TEST(TakeJudgePulse, OurToneHandedOverLateIsOurs)
         const std::optional<vxtest::TakeVerdict> v = ToneTake(false, [](const vxtest::MonitorRecorder&) { vx::holdAudioThread(200); });
         if (!v)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        if (HasFailure())
+            return;
         EXPECT_EQ(v->verdict, vxtest::HoleVerdict::Ours) << v->why << "; " << v->report;
         EXPECT_NE(v->why.find("sound handed over late"), std::string::npos) << v->why << "; " << v->report;
     }
@@ -114,6 +116,8 @@ TEST(TakeJudgePulse, AHoleTheServerMadeInAToneItHeldIsTheServers)
         });
         if (!v)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        if (HasFailure())
+            return;
         EXPECT_EQ(v->verdict, vxtest::HoleVerdict::Servers) << v->why << "; " << v->report;
     }
 }
