@@ -351,6 +351,21 @@ std::vector<PlaybackUnderflow> playbackUnderflows()
     return audio_detail::PulseClient::get().underflows();
 }
 
+void tapPlayback(bool on)
+{
+    audio_detail::tapPlayback(on);
+}
+
+PlaybackTap tappedPlayback()
+{
+    return audio_detail::tappedPlayback();
+}
+
+void setPlaybackFault(PlaybackFault fault)
+{
+    audio_detail::setPlaybackFault(fault);
+}
+
 LiveAudioObjects liveAudioObjects()
 {
     const audio_detail::PulseClient& c = audio_detail::PulseClient::get();

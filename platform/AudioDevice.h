@@ -314,6 +314,44 @@ struct PlaybackUnderflow {
 };
 std::vector<PlaybackUnderflow> playbackUnderflows();
 
+// For tests: what this process handed over to the sound server on its playback streams while
+// the tap is on (tapPlayback(true), which starts afresh; off until a test switches it on): each
+// write, in order, on which stream (numbered as PlaybackUnderflow), where in the stream it went
+// (frames before it on that stream, the count an underflow's place is given in), its format and
+// its sound as 16-bit samples, or none for the silence a continuous device is given between
+// blocks.  Up to 32 MiB of sound is kept: `full` says that more was handed over and not kept.
+// Each flush of a stream (WaveOut::reset, and its close) while tapped is listed with how much had
+// been handed over on it and when (waveClockUs): it drops what the server still held, and the
+// server counts the stream's places from elsewhere after it.
+struct PlaybackWrite {
+    uint64_t stream = 0;
+    int64_t frame = 0;
+    int64_t frames = 0;
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    QByteArray pcm; // 16-bit; empty: silence
+    int64_t writtenUs = 0;
+};
+struct PlaybackFlush {
+    uint64_t stream = 0;
+    int64_t frame = 0;
+    int64_t flushedUs = 0;
+};
+struct PlaybackTap {
+    std::vector<PlaybackWrite> writes;
+    std::vector<PlaybackFlush> flushes;
+    bool full = false;
+};
+void tapPlayback(bool on);
+PlaybackTap tappedPlayback();
+
+// For tests: a fault of ours, for the tests that must see one.  From the next write of sound on
+// (writes of silence aside), and in every seventh after it, the playback devices lose the 15 ms
+// from 10 ms after the write's sound begins: zeroed, or left out of what is handed over.  Setting
+// it starts the count again.
+enum class PlaybackFault { None, Zeroed, LeftOut };
+void setPlaybackFault(PlaybackFault fault);
+
 // In-memory devices for tests.  While switched on, devices opened afterwards are in memory:
 // tests feed capture data and play queued blocks by hand, and can make opens and starts fail.
 class MemoryWaveIn {

@@ -3,6 +3,8 @@
 #include "platform/PulseLoop.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace vx::audio_detail {
@@ -47,7 +49,68 @@ QByteArray widened(const QByteArray& pcm8)
     return pcm16;
 }
 
+// For tests: what the streams were handed while tapped, and a fault of ours (AudioDevice.h).
+struct Tap {
+    std::atomic<bool> on{false};
+    std::mutex lock;
+    PlaybackTap kept;
+    int64_t keptBytes = 0;
+};
+Tap& tap()
+{
+    static Tap t;
+    return t;
+}
+constexpr int64_t TapBytes = int64_t(32) << 20;
+
+std::atomic<int> fault{int(PlaybackFault::None)};
+std::atomic<int> faultWrites{0};
+
+// 16-bit sound only (the server's format).
+void loseForTest(QByteArray& pcm, const PcmFormat& format)
+{
+    const auto how = PlaybackFault(fault.load());
+    if (how == PlaybackFault::None)
+        return;
+    // Where the write's sound begins: a write of silence loses nothing and is not counted.
+    const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    qsizetype sound = 0;
+    while (sound < count && samples[sound] == 0)
+        ++sound;
+    if (sound == count || faultWrites.fetch_add(1) % 7 != 0)
+        return;
+    const qsizetype from = std::min<qsizetype>(pcm.size(), sound * 2 / format.frameBytes() * format.frameBytes() + qsizetype(format.bytesFor(10000)));
+    const qsizetype n = std::min<qsizetype>(pcm.size() - from, qsizetype(format.bytesFor(15000)));
+    if (how == PlaybackFault::Zeroed)
+        std::fill_n(pcm.begin() + from, n, char(0));
+    else
+        pcm.remove(from, n);
+}
+
 } // namespace
+
+void tapPlayback(bool on)
+{
+    Tap& t = tap();
+    std::lock_guard g(t.lock);
+    t.kept = {};
+    t.keptBytes = 0;
+    t.on = on;
+}
+
+PlaybackTap tappedPlayback()
+{
+    Tap& t = tap();
+    std::lock_guard g(t.lock);
+    return t.kept;
+}
+
+void setPlaybackFault(PlaybackFault how)
+{
+    faultWrites = 0;
+    fault = int(how);
+}
 
 PulseOut::PulseOut(bool gsm, WaveCallback* cb, const PcmFormat& format, PlaybackRates rates, int64_t limitUs, bool continuous,
                    int64_t aheadUs)
@@ -79,6 +142,7 @@ pa_stream* PulseOut::newStream(pa_context* c)
     pa_stream_set_write_callback(s, &PulseOut::writeCallback, this);
     pa_stream_set_underflow_callback(s, &PulseOut::underflowCallback, this);
     streamNumber_ = client_.nextStreamNumber();
+    writtenFrames_ = 0;
     const auto bytes = [this](int64_t us) { return uint32_t(std::max<int64_t>(serverFormat_.frameBytes(), serverFormat_.bytesFor(us))); };
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
@@ -160,15 +224,39 @@ int64_t PulseOut::bufferedUs() const
 
 void PulseOut::send(const QByteArray& pcm)
 {
-    const QByteArray out = serverFormat_.sampleBytes == format_.sampleBytes ? pcm : widened(pcm);
+    QByteArray out = serverFormat_.sampleBytes == format_.sampleBytes ? pcm : widened(pcm);
+    loseForTest(out, serverFormat_);
     if (!out.isEmpty())
-        pa_stream_write(stream_, out.constData(), size_t(out.size()), nullptr, 0, PA_SEEK_RELATIVE);
+        handOver(out.constData(), size_t(out.size()), false);
 }
 
 void PulseOut::sendSilence(size_t bytes)
 {
     if (bytes > 0)
-        pa_stream_write(stream_, QByteArray(qsizetype(bytes), char(0)).constData(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
+        handOver(QByteArray(qsizetype(bytes), char(0)).constData(), bytes, true);
+}
+
+void PulseOut::handOver(const char* data, size_t bytes, bool silent)
+{
+    if (pa_stream_write(stream_, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        return;
+    const int64_t frames = int64_t(bytes) / serverFormat_.frameBytes();
+    Tap& t = tap();
+    if (t.on) {
+        std::lock_guard g(t.lock);
+        if (t.on) {
+            PlaybackWrite w{streamNumber_, writtenFrames_, frames, serverFormat_.rate, serverFormat_.channels, {}, waveClockUs()};
+            if (!silent && t.keptBytes + int64_t(bytes) > TapBytes)
+                t.kept.full = true;
+            else if (!silent) {
+                w.pcm = QByteArray(data, qsizetype(bytes));
+                t.keptBytes += int64_t(bytes);
+            }
+            if (!t.kept.full)
+                t.kept.writes.push_back(std::move(w));
+        }
+    }
+    writtenFrames_ += frames;
 }
 
 // Audio thread: as much as the server asks for, from the queue.
@@ -252,8 +340,13 @@ void PulseOut::reset()
     LoopLock lock(client_.loop());
     // What the server holds goes too.
     if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY)
-        if (pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr))
+        if (pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr)) {
             pa_operation_unref(op);
+            Tap& t = tap();
+            std::lock_guard g(t.lock);
+            if (t.on)
+                t.kept.flushes.push_back({streamNumber_, writtenFrames_, waveClockUs()});
+        }
 }
 
 void PulseOut::close()

@@ -46,6 +46,7 @@ private:
     size_t writable() const;
     void send(const QByteArray& pcm);
     void sendSilence(size_t bytes);
+    void handOver(const char* data, size_t bytes, bool silent);
 
     static void writeCallback(pa_stream* s, size_t bytes, void* self);
     static void underflowCallback(pa_stream* s, void* self);
@@ -58,6 +59,12 @@ private:
     int64_t aheadUs_;
     int64_t serverUs_ = 0; // the most the stream's buffer at the server holds
     uint64_t streamNumber_ = 0; // of the stream now (PlaybackUnderflow)
+    int64_t writtenFrames_ = 0; // handed over on the stream now (PlaybackWrite)
 };
+
+// For tests (AudioDevice.h): the tap on what the playback streams are handed, and a fault of ours.
+void tapPlayback(bool on);
+PlaybackTap tappedPlayback();
+void setPlaybackFault(PlaybackFault fault);
 
 } // namespace vx::audio_detail

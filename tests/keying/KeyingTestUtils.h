@@ -277,49 +277,6 @@ inline QString JudgeKeyedLetters(const std::vector<KeyedLetter>& letters, const 
         .arg(lateUs / 1000);
 }
 
-// A hole the sound server made in sound it already held.  Each character goes to the sound
-// server whole, in one write; PipeWire's graph, starved on a busy machine, now and then
-// replaces a cycle or two of it with silence and loses what the stream had for them (a dash
-// heard as 186 + 1120 samples with 27 of silence between).  The tone either side of such a
-// hole spans no more than the one element it belongs to.  Sound this process handed over
-// late would stretch the element by the hole instead: that is no server's hole.  Tones are
-// given as (start, length) in samples.
-inline bool ServerHoleInAnElement(const std::vector<std::pair<size_t, int>>& tones, int dot, std::string* where = nullptr)
-{
-    constexpr int Tolerance = 40;
-    for (size_t i = 1; i < tones.size(); ++i) {
-        const auto& [at0, len0] = tones[i - 1];
-        const auto& [at1, len1] = tones[i];
-        const size_t gap = at1 - (at0 + size_t(len0));
-        const int span = int(at1 + size_t(len1) - at0);
-        // Keying leaves at least a dot between elements.
-        if (gap >= size_t(dot) / 2)
-            continue;
-        // More tone than a dot is a dash's.
-        const int element = len0 + len1 > dot + Tolerance ? 3 * dot : dot;
-        if (span <= element + Tolerance) {
-            if (where)
-                *where = std::to_string(len0) + " + " + std::to_string(len1) + " samples with " + std::to_string(gap)
-                         + " of silence between, at " + std::to_string(at0);
-            return true;
-        }
-    }
-    return false;
-}
-
-// The tones of a recording as (start, length) in samples, for ServerHoleInAnElement.
-inline std::vector<std::pair<size_t, int>> ToneSpans(const std::vector<double>& x)
-{
-    std::vector<std::pair<size_t, int>> tones;
-    size_t at = 0;
-    for (const ToneRun& r : ToneRuns(x)) {
-        if (r.tone)
-            tones.push_back({at, r.samples});
-        at += size_t(r.samples);
-    }
-    return tones;
-}
-
 inline std::vector<double> Samples(const QByteArray& pcm16)
 {
     std::vector<double> x;

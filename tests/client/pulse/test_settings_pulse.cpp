@@ -9,6 +9,7 @@
 #include "platform/SoundFilePlayer.h"
 #include "tests/core/ModuleDoubles.h"
 #include "tests/keying/KeyingTestUtils.h"
+#include "tests/keying/TakeJudge.h"
 #include "tests/keying/pulse/Recorder.h"
 #include "tests/keying/pulse/ToneFile.h"
 #include "tests/remote/PulseTest.h"
@@ -119,11 +120,14 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
 
     // The test's letters on the chosen card: a busy machine may drop characters the sidetone
     // cannot start in time, whole, but what is heard is letters of the text, in order, each
-    // within the late limit of its time.  A take with a hole the sound server made in what it
-    // held (PipeWire's starved graph does) is played again, at most three times.
-    QString judged;
-    std::string serverHoles;
+    // within the late limit of its time.  A take with a hole the sound server made in sound it
+    // held (tests/keying/TakeJudge.h) is played again, at most three times; a hole of ours
+    // fails at once.
+    bool whole = false;
+    vxtest::ServerHoles excused;
     for (int take = 0; take < 3; ++take) {
+        SCOPED_TRACE("take " + std::to_string(take));
+        vxtest::TakeWatch watch;
         // The chosen and the old soundcard, heard at their monitors.
         vxtest::MonitorRecorder rec, rec1;
         if (!rec.Start(QStringLiteral("vx_settings_sink2.monitor")) || !rec1.Start())
@@ -153,15 +157,18 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
         EXPECT_LT(loudest, 100.0) << "the old soundcard sounded";
 
         const std::vector<double> heard = vxtest::Samples(rec.captured.mid(clickedAt * 2));
+        const vxtest::TakeVerdict verdict = watch.Judge(heard, vxtest::Elements{{480, 1440}});
+        SCOPED_TRACE(verdict.report);
+        ASSERT_NE(verdict.verdict, vxtest::HoleVerdict::Ours) << verdict.why;
+        if (!excused.Judged(take, verdict))
+            continue;
         const std::vector<vxtest::KeyedLetter> letters = vxtest::KeyedLetters(heard, 480);
         EXPECT_FALSE(letters.empty()) << "nothing was heard on the chosen card";
-        judged = vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000);
-        std::string where;
-        if (judged.isEmpty() || !vxtest::ServerHoleInAnElement(vxtest::ToneSpans(heard), 480, &where))
-            break;
-        serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+        EXPECT_EQ(vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000), QString());
+        whole = true;
+        break;
     }
-    EXPECT_EQ(judged, QString()) << "takes with a hole the sound server made:" << serverHoles;
+    EXPECT_TRUE(whole) << "every take had a hole the sound server made in sound it held:" << excused.Said();
     // What the test did stays, as after Cancel.
     EXPECT_EQ(sidetone->DeviceID(), uint32_t(second));
     sidetone->Close();

@@ -6,6 +6,7 @@
 #include "keying/DMMessages.h"
 #include "tests/core/ModuleDoubles.h"
 #include "tests/keying/KeyingTestUtils.h"
+#include "tests/keying/TakeJudge.h"
 #include "tests/keying/pulse/Recorder.h"
 #include "tests/keying/pulse/ToneFile.h"
 #include "tests/remote/PulseTest.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +117,54 @@ TEST(DVKPulse, AClientPlaysTheMessageFileInTheBackgroundUntilEscape)
     EXPECT_LT(TonePeak(rec.captured, stopped, 1000), playing / 100) << "still sounding after Escape";
 }
 
+namespace {
+
+// A take of a message file played on a busy machine: the null sink's monitor recorded from
+// before the play until half a second of silence follows the tone (by the recording's own
+// count), from the play on, with the verdict on its holes (a file of one tone: one element of
+// its length).  The audio thread is held up 800 ms as the play starts, then 250 ms of every
+// 400 to past its end: the sound server is given the file ahead, so nothing it misses is
+// heard.  Nothing when parec did not start.
+struct FileTake {
+    std::vector<double> x;
+    vxtest::TakeVerdict verdict;
+};
+
+std::optional<FileTake> FileTakeOf(const QString& file, int fileSamples)
+{
+    vxtest::TakeWatch watch;
+    vxtest::MonitorRecorder rec;
+    if (!rec.Start())
+        return std::nullopt;
+    EXPECT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
+    QTimer busy;
+    busy.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
+    // Judged from the play on: a monitor's recording may begin with a few milliseconds of
+    // what its sink played before (PipeWire's).
+    const qsizetype playedAt = rec.captured.size() / 2;
+    vx::SoundFilePlayer player;
+    EXPECT_TRUE(player.play(file)) << player.lastError().toStdString();
+    vx::holdAudioThread(800);
+    QTimer::singleShot(1000, &busy, [&busy] {
+        vx::holdAudioThread(250);
+        busy.start(400);
+    });
+    EXPECT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
+    busy.stop();
+    vxtest::waitUntil([&] {
+        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
+    }, 5000);
+    rec.Stop();
+    FileTake take;
+    take.x = vxtest::Samples(rec.captured.mid(playedAt * 2));
+    take.verdict = watch.Judge(take.x, vxtest::Elements{{fileSamples}});
+    return take;
+}
+
+} // namespace
+
 // A message file is transmitted on the air, so it is no live sound that may break up: with the
 // audio thread held up again and again while it plays (as on a machine too busy to run it),
 // every sample of the file is heard at the sink's monitor, in one piece.  A 1.5 s tone at
@@ -129,46 +179,22 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
     constexpr int FileSamples = FileMs * 8; // at the recording's 8000/s
     ASSERT_TRUE(vxtest::WriteToneFile(file, 1000, FileMs, 22050));
 
-    // A sound server too busy to run a graph cycle in time (PipeWire on a loaded machine) puts
-    // a few milliseconds of silence in place of sound it held: the tone either side spans no
-    // more than the file (ServerHoleInAnElement, the file one long element); or the cycle is
-    // lost with no gap, by the server or by the recording of its monitor.  Sound this process
-    // handed over late would stretch the tone instead, and a block of the file it lost would
-    // take 100 ms.  Such a take is played again, at most three times.
-    std::string serverHoles;
+    // A take with a hole the sound server made in sound it held (TakeJudge.h: PipeWire's graph
+    // starved on a loaded machine) is played again, at most three times; a hole of ours (sound
+    // lost before it was handed over, or handed over late) fails at once.
+    vxtest::ServerHoles excused;
     for (int take = 0; take < 3; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
-        vxtest::MonitorRecorder rec;
-        if (!rec.Start())
+        const std::optional<FileTake> t = FileTakeOf(file, FileSamples);
+        if (!t)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
-        ASSERT_TRUE(vxtest::waitUntil([&] { return rec.captured.size() >= 3200; }, 10000));
-
-        // Held up 800 ms as the play starts, then 250 ms of every 400 to past its end: the sound
-        // server is given the file ahead, so nothing the audio thread misses is heard.
-        QTimer busy;
-        busy.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&busy, &QTimer::timeout, [] { vx::holdAudioThread(250); });
-        // Judged from the play on: a monitor's recording may begin with a few milliseconds of
-        // what its sink played before (PipeWire's).
-        const qsizetype playedAt = rec.captured.size() / 2;
-        vx::SoundFilePlayer player;
-        ASSERT_TRUE(player.play(file)) << player.lastError().toStdString();
-        vx::holdAudioThread(800);
-        QTimer::singleShot(1000, &busy, [&busy] {
-            vx::holdAudioThread(250);
-            busy.start(400);
-        });
-        ASSERT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
-        busy.stop();
-        // Half a second of silence after the tone, by the recording's own count.
-        vxtest::waitUntil([&] {
-            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-            return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
-        }, 5000);
-        rec.Stop();
-
-        const std::vector<double> x = vxtest::Samples(rec.captured.mid(playedAt * 2));
-        std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(x);
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(t->verdict.report);
+        ASSERT_NE(t->verdict.verdict, vxtest::HoleVerdict::Ours) << t->verdict.why;
+        if (!excused.Judged(take, t->verdict))
+            continue;
+        std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(t->x);
         while (!runs.empty() && !runs.front().tone)
             runs.erase(runs.begin());
         while (!runs.empty() && !runs.back().tone)
@@ -176,17 +202,33 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
         std::string found;
         for (const vxtest::ToneRun& r : runs)
             found += (r.tone ? " T" : " _") + std::to_string(r.samples);
-        std::string where;
-        const int lost = runs.size() == 1 ? FileSamples - runs.front().samples : 0;
-        if (lost > 40 && lost <= 96)
-            where = std::to_string(lost) + " samples of the tone lost, no gap";
-        if (!where.empty() || vxtest::ServerHoleInAnElement(vxtest::ToneSpans(x), FileSamples, &where)) {
-            serverHoles += " take " + std::to_string(take) + ": " + where + ";";
-            continue;
-        }
         ASSERT_EQ(runs.size(), 1u) << "the tone came in pieces (tone and silence runs in samples at 8000/s):" << found;
         EXPECT_NEAR(runs.front().samples, FileSamples, 40) << "the tone heard is not the file's length";
         return;
     }
-    FAIL() << "every take had a hole the sound server made:" << serverHoles;
+    FAIL() << "every take had a hole the sound server made in sound it held:" << excused.Said();
+}
+
+// The message file test's judge tells a fault of ours from the sound server's on the real path:
+// with the playback devices losing 15 ms of one write of sound in seven (zeroed, or left out of
+// what is handed over), a take of the message file is judged ours every time, never played
+// again.
+TEST(DVKPulse, MessageFileTakesWithSoundOfOursLostAreOurs)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("msg1.wav");
+    ASSERT_TRUE(vxtest::WriteToneFile(file, 1000, 1500, 22050));
+    for (const vx::PlaybackFault fault : {vx::PlaybackFault::Zeroed, vx::PlaybackFault::LeftOut}) {
+        SCOPED_TRACE(fault == vx::PlaybackFault::Zeroed ? "zeroed" : "left out");
+        const vxtest::FaultOfOurs lost(fault);
+        const std::optional<FileTake> t = FileTakeOf(file, 1500 * 8);
+        if (!t)
+            GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+        if (HasFailure())
+            return;
+        EXPECT_EQ(t->verdict.verdict, vxtest::HoleVerdict::Ours) << t->verdict.why << "; " << t->verdict.report;
+        EXPECT_NE(t->verdict.why.find("sound lost before it was handed over"), std::string::npos) << t->verdict.why;
+    }
 }

@@ -5,6 +5,7 @@
 #include "keying/CWSidetone.h"
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
+#include "tests/keying/TakeJudge.h"
 #include "tests/keying/pulse/Recorder.h"
 #include "tests/remote/PulseTest.h"
 #include "tests/support/Wait.h"
@@ -15,11 +16,50 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
 using vxtest::waitUntil;
+
+namespace {
+
+// The elements of the sidetone at a speed: dots and dashes.
+vxtest::Elements SidetoneElements(int speed)
+{
+    const int dot = Sidetone::DotLength(speed);
+    return {{dot, 3 * dot}};
+}
+
+// A take of the keying test: the null sink's monitor recorded from before `send` hands the open
+// sidetone its text until half a second of silence follows the last tone (by the recording's own
+// count), and the verdict on its holes.  Nothing when parec did not start.
+struct KeyingTake {
+    std::vector<double> x;
+    vxtest::TakeVerdict verdict;
+};
+
+std::optional<KeyingTake> KeyingTakeOf(const std::function<void()>& send, int speed)
+{
+    vxtest::TakeWatch watch;
+    vxtest::MonitorRecorder rec;
+    if (!rec.Start())
+        return std::nullopt;
+    vxtest::spin(300);
+    send();
+    waitUntil([&] {
+        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
+        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
+    }, 10000);
+    rec.Stop();
+    KeyingTake take;
+    take.x = vxtest::Samples(rec.captured);
+    take.verdict = watch.Judge(take.x, SidetoneElements(speed));
+    return take;
+}
+
+} // namespace
 
 TEST(SidetonePulse, KeysTestOnTheNullSink)
 {
@@ -55,40 +95,36 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
     // late limit late, so the text may come shorter and its letter spaces longer.  Every letter
     // heard is a letter of the text, in order, whole (its elements of their length at 20 WPM:
     // a dot is 60 ms, 480 samples), each within the late limit of its time.  A take in which
-    // nothing was heard, or with a hole the sound server made in what it held
-    // (ServerHoleInAnElement), is played again, at most three times.
+    // nothing was heard, or with a hole the sound server made in sound it held (TakeJudge.h),
+    // is played again, at most three times; a hole of ours fails at once.
     const int dot = Sidetone::DotLength(20);
     std::vector<double> x;
     std::vector<vxtest::KeyedLetter> letters;
-    std::string serverHoles;
+    vxtest::ServerHoles excused;
+    std::string report;
     for (int take = 0; take < 3 && letters.empty(); ++take) {
         {
             QMutexLocker lock(&mutex);
             events.clear();
         }
-        vxtest::MonitorRecorder rec;
-        if (!rec.Start())
+        const std::optional<KeyingTake> t = KeyingTakeOf([&] {
+            st.Send("TEST");
+            ASSERT_TRUE(waitUntil([&] { return eventsNow().contains("key 0"); }, 10000));
+        }, 20);
+        if (!t)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
-        vxtest::spin(300);
-        st.Send("TEST");
-        ASSERT_TRUE(waitUntil([&] { return eventsNow().contains("key 0"); }, 10000));
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(eventsNow(), (QStringList{"key 1", "key 0"}));
-        // The last character has gone to the sound server: recorded until half a second of
-        // silence follows the last tone, by the recording's own count.
-        waitUntil([&] {
-            const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-            return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
-        }, 10000);
-        rec.Stop();
-        x = vxtest::Samples(rec.captured);
-        letters = vxtest::KeyedLetters(x, dot);
-        std::string where;
-        if (!letters.empty() && vxtest::ServerHoleInAnElement(vxtest::ToneSpans(x), dot, &where)) {
-            serverHoles += " take " + std::to_string(take) + ": " + where + ";";
-            letters.clear();
-        }
+        x = t->x;
+        report = t->verdict.report;
+        ASSERT_NE(t->verdict.verdict, vxtest::HoleVerdict::Ours) << "take " << take << ": " << t->verdict.why << "; "
+                                                                 << t->verdict.report;
+        if (excused.Judged(take, t->verdict))
+            letters = vxtest::KeyedLetters(x, dot);
     }
-    ASSERT_FALSE(letters.empty()) << "no letter was heard whole in three takes; holes the sound server made:" << serverHoles;
+    ASSERT_FALSE(letters.empty()) << "no letter was heard whole in three takes; holes the sound server made:" << excused.Said();
+    SCOPED_TRACE(report);
     EXPECT_EQ(vxtest::JudgeKeyedLetters(letters, "TEST", 20, (Sidetone::LateLimitMs + 50) * 1000), QString());
     for (const vxtest::KeyedLetter& l : letters)
         for (int n : l.tones)
@@ -119,6 +155,46 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
     st.Send("E");
     ASSERT_TRUE(waitUntil([&] { return eventsNow().contains("key 0"); }, 5000));
     EXPECT_EQ(eventsNow(), (QStringList{"active 1", "key 1", "key 0"}));
+}
+
+// The keying test's judge tells a fault of ours from the sound server's on the real path: with
+// the playback devices losing 15 ms of one write of sound in seven (zeroed, or left out of what
+// is handed over), a take of the keying test is judged ours every time, never played again.  A
+// take of which the sidetone handed over nothing (a machine so busy that it could start no
+// character in time, and dropped them all) shows nothing of the judge and is played again: six
+// takes at most for the two judged.
+TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
+{
+    VX_REQUIRE_PULSE();
+    vx::MemoryAudio::use(false);
+    const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+    ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
+    TCWSidetone st;
+    st.SetDeviceID(uint32_t(sink));
+    st.SetSpeed(20);
+    st.SetVolume(4);
+    st.Open();
+    ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
+    for (const vx::PlaybackFault fault : {vx::PlaybackFault::Zeroed, vx::PlaybackFault::LeftOut}) {
+        for (int take = 0, judged = 0; take < 6 && judged < 2; ++take) {
+            SCOPED_TRACE(std::string(fault == vx::PlaybackFault::Zeroed ? "zeroed" : "left out") + ", take "
+                         + std::to_string(take));
+            const vxtest::FaultOfOurs lost(fault);
+            const std::optional<KeyingTake> t = KeyingTakeOf([&] {
+                st.Send("TEST");
+                EXPECT_TRUE(waitUntil([&] { return st.Queued().isEmpty() && !st.KeyDown(); }, 10000));
+            }, 20);
+            if (!t)
+                GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
+            if (HasFailure())
+                return;
+            if (t->verdict.tonesHandedOver == 0 && take < 5)
+                continue;
+            ++judged;
+            EXPECT_EQ(t->verdict.verdict, vxtest::HoleVerdict::Ours) << t->verdict.why << "; " << t->verdict.report;
+            EXPECT_NE(t->verdict.why.find("sound lost before it was handed over"), std::string::npos) << t->verdict.why;
+        }
+    }
 }
 
 namespace {
@@ -174,11 +250,14 @@ TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
     ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
 
     // A spell: two seconds of silence, then I and E at 20 WPM (three dots of 480 samples, the
-    // first right after the silence).  A spell the machine cut up (an element split, shortened
-    // or lost) cannot be judged and is played again.
+    // first right after the silence).  A spell with a hole the sound server made in sound it
+    // held (TakeJudge.h), or one the sidetone dropped a character of, cannot be judged and is
+    // played again; a hole of ours fails.
     constexpr int Wanted = 4;
     int judged = 0;
+    vxtest::ServerHoles excused;
     for (int spell = 0; spell < 3 * Wanted && judged < Wanted; ++spell) {
+        vxtest::TakeWatch watch;
         vxtest::MonitorRecorder rec;
         if (!rec.Start())
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
@@ -188,6 +267,12 @@ TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
         vxtest::spin(600);
         rec.Stop();
         const std::vector<double> x = vxtest::Samples(rec.captured);
+        const vxtest::TakeVerdict verdict = watch.Judge(x, SidetoneElements(20));
+        ASSERT_NE(verdict.verdict, vxtest::HoleVerdict::Ours) << "spell " << spell << ": " << verdict.why << "; "
+                                                              << verdict.report;
+        if (!excused.Judged(spell, verdict))
+            continue;
+        SCOPED_TRACE(verdict.report);
         std::vector<int> tones;
         for (const vxtest::ToneRun& r : vxtest::ToneRuns(x))
             if (r.tone)
@@ -207,7 +292,8 @@ TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
         EXPECT_NEAR(onsets[0].rise, onsets[1].rise, 1) << "the first element after the silence; at/silence before/rise:"
                                                        << found;
     }
-    EXPECT_EQ(judged, Wanted) << "too many spells cut up by the machine";
+    EXPECT_EQ(judged, Wanted) << "too many spells cut up by the machine; holes the sound server made in sound it held:"
+                              << excused.Said();
 }
 
 namespace {
@@ -286,14 +372,15 @@ protected:
 TEST_F(SidetoneHeldUp, ElementsStayWhole)
 {
     // "0": five dashes of 180 ms (1440 samples) with 60 ms (480) between them; the audio thread
-    // is held up for 200 ms twice while it sounds.  A take with a hole the sound server made
-    // in what it held (ServerHoleInAnElement) is played again, at most three times.
-    const int dot = Sidetone::DotLength(20);
+    // is held up for 200 ms twice while it sounds.  A take with a hole the sound server made in
+    // sound it held (TakeJudge.h) is played again, at most three times; a hole of ours fails.
     std::vector<double> x;
     std::vector<vxtest::ToneRun> runs;
     size_t at = 0;
-    std::string serverHoles;
+    vxtest::ServerHoles excused;
+    std::string report;
     for (int take = 0; take < 3; ++take) {
+        vxtest::TakeWatch watch;
         if (!Send("0"))
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
         vxtest::spin(150);
@@ -309,21 +396,16 @@ TEST_F(SidetoneHeldUp, ElementsStayWhole)
         }
         while (!runs.empty() && !runs.back().tone)
             runs.pop_back();
-        std::vector<std::pair<size_t, int>> tones;
-        size_t t = at;
-        for (const vxtest::ToneRun& r : runs) {
-            if (r.tone)
-                tones.push_back({t, r.samples});
-            t += size_t(r.samples);
-        }
-        std::string where;
-        if (!vxtest::ServerHoleInAnElement(tones, dot, &where))
+        const vxtest::TakeVerdict verdict = watch.Judge(x, SidetoneElements(20));
+        ASSERT_NE(verdict.verdict, vxtest::HoleVerdict::Ours) << "take " << take << ": " << verdict.why << "; " << verdict.report;
+        report = verdict.report;
+        if (excused.Judged(take, verdict))
             break;
-        serverHoles += " take " + std::to_string(take) + ": " + where + ";";
         runs.clear();
     }
     const std::string found = Described(runs);
-    ASSERT_FALSE(runs.empty()) << "every take had a hole the sound server made:" << serverHoles;
+    ASSERT_FALSE(runs.empty()) << "every take had a hole the sound server made in sound it held:" << excused.Said();
+    SCOPED_TRACE(report);
     ASSERT_EQ(runs.size(), 9u) << "tone and silence runs in samples:" << found;
     for (size_t i = 0; i < runs.size(); ++i) {
         const vxtest::ToneRun& r = runs[i];
@@ -390,36 +472,6 @@ struct Stall {
 void PrintTo(const Stall& stall, std::ostream* os)
 {
     *os << stall.name;
-}
-
-// The same without a gap: a graph cycle or two of an element (some 3–12 ms) lost at its end,
-// or at its start (heard rising short or not at all), by the sound server or by the recording
-// of its monitor on a machine too busy to run them in time (seen on PipeWire with two cores).
-// Sound of ours goes whole, in one write, so it cannot lose a piece of a character; a fault
-// of ours would cut every take, which the test still fails.  The loss counts from the element
-// as this recording hears it whole: its rise and fall lie partly below the tone's threshold,
-// so a whole dot is heard some 17 samples short.
-bool ServerLossInAnElement(const std::vector<HeardTone>& heard, int dot, std::string* where)
-{
-    const auto heardWhole = [&](int element) {
-        int whole = 0;
-        for (const HeardTone& h : heard)
-            if (std::abs(h.length - element) <= 40)
-                whole = std::max(whole, h.length);
-        return whole > 0 ? whole : element;
-    };
-    for (const HeardTone& h : heard) {
-        for (int element : {dot, 3 * dot}) {
-            const int lost = heardWhole(element) - h.length;
-            const bool riseCut = h.rise >= 0 && h.rise < 26;
-            if (lost <= 96 && (lost > 20 || (riseCut && lost >= 0))) {
-                *where = std::to_string(h.length) + " samples of a " + std::to_string(element) + "-sample element at "
-                         + std::to_string(h.at) + ", rising over " + std::to_string(h.rise);
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // A letter heard: its dots and dashes, and where its first tone starts in the recording.
@@ -564,12 +616,15 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
     constexpr int64_t LimitUs = Sidetone::LateLimitMs * 1000 + MarginUs;
 
     // A take the machine disturbed beyond the stall (a sound server too busy to play in time
-    // drops sound too, and its recording may miss the anchor; a hole it made in what it held)
-    // is played again, at most three times; what is heard is judged in every other take.
+    // drops sound too, and its recording may miss the anchor; a hole it made in sound it held,
+    // TakeJudge.h) is played again, at most three times; what is heard is judged in every other
+    // take, and a hole of ours fails at once.
     bool judged = false;
-    std::string serverHoles; // takes with a hole the sound server made (ServerHoleInAnElement)
+    vxtest::ServerHoles excused;
+    std::string unjudged; // why the other takes were played again
     for (int take = 0; take < 3 && !judged; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
+        vxtest::TakeWatch watch;
         vxtest::MonitorRecorder rec;
         if (!rec.Start(monitor))
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
@@ -622,14 +677,11 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         for (const HeardTone& h : heard)
             found += " " + std::to_string(h.at) + "+" + std::to_string(h.length) + "/" + std::to_string(h.rise);
         SCOPED_TRACE(std::to_string(x.size()) + " samples recorded; tones at+length/rise:" + found);
-        std::vector<std::pair<size_t, int>> tones;
-        for (const HeardTone& h : heard)
-            tones.push_back({h.at, h.length});
-        std::string where;
-        if (vxtest::ServerHoleInAnElement(tones, dot, &where) || ServerLossInAnElement(heard, dot, &where)) {
-            serverHoles += " take " + std::to_string(take) + ": " + where + ";";
+        const vxtest::TakeVerdict verdict = watch.Judge(x, SidetoneElements(20));
+        SCOPED_TRACE(verdict.report);
+        ASSERT_NE(verdict.verdict, vxtest::HoleVerdict::Ours) << verdict.why;
+        if (!excused.Judged(take, verdict))
             continue;
-        }
         // Whatever else happened, no tone is cut or starts at full level.
         for (const HeardTone& h : heard) {
             EXPECT_TRUE(std::abs(h.length - dot) <= 40 || std::abs(h.length - 3 * dot) <= 40) << "cut at " << h.at;
@@ -639,8 +691,11 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
         const std::vector<HeardLetter> letters = HeardLetters(heard, dot);
         const bool anchored = letters.size() >= 2 && letters[0].pattern == QLatin1String(".")
                               && int64_t(letters[1].at - letters[0].at) * 125 > sentUs - anchorUs - 300000;
-        if (!anchored)
+        const std::string said = " take " + std::to_string(take) + ": ";
+        if (!anchored) {
+            unjudged += said + "the anchor was not heard (tones at+length/rise:" + found + "; " + verdict.report + ");";
             continue;
+        }
 
         // Each letter heard is a character sent, after the one before it, due within those
         // bounds; where two are, the one as late as the letter before it, since the sidetone
@@ -679,15 +734,23 @@ TEST_P(SidetoneKeepsTime, DropsWholeCharactersItCannotPlayInTime)
             ++sentLetters;
             heardLetters += played[size_t(k)];
             const int64_t dueUs = characterDues[size_t(k)];
-            if (!played[size_t(k)] && (dueUs < stallFromUs - 100000 || dueUs > stallUntilUs + LimitUs + 100000))
+            if (!played[size_t(k)] && (dueUs < stallFromUs - 100000 || dueUs > stallUntilUs + LimitUs + 100000)) {
                 judged = false;
+                unjudged += said + "character " + std::to_string(k) + " was not heard, due "
+                            + std::to_string((dueUs - stallFromUs) / 1000) + " ms from the stall's start;";
+            }
         }
         // However busy the machine, it does not silence the sidetone.
         if ((stall.what == Stalled::AudioThreadBusy || stall.what == Stalled::SoundServerStutter)
-            && 2 * heardLetters < sentLetters)
+            && 2 * heardLetters < sentLetters) {
             judged = false;
+            unjudged += said + std::to_string(heardLetters) + " of " + std::to_string(sentLetters) + " letters heard;";
+        }
+        if (!judged)
+            unjudged += " (" + verdict.report + ")";
     }
-    EXPECT_TRUE(judged) << "no take was heard whole outside the stall; holes the sound server made:" << serverHoles;
+    EXPECT_TRUE(judged) << "no take was heard whole outside the stall:" << unjudged
+                        << " holes the sound server made in sound it held:" << excused.Said();
 }
 
 // Texts whose letters of one pattern lie more than 250 ms apart, so that a letter heard within
