@@ -32,6 +32,7 @@
 #include "remote/DMServer.h"
 #include "tests/remote/AudioDoubles.h"
 #include "tests/remote/PathRig.h"
+#include "tests/remote/PulseTest.h"
 #include "tests/support/Wait.h"
 
 #include <QGuiApplication>
@@ -216,11 +217,6 @@ std::optional<double> Delay(const std::vector<int16_t>& x)
     return double(i - burst) * 1000.0 / RecordRate;
 }
 
-int IndexOf(const QStringList& names, const char* name)
-{
-    return int(names.indexOf(QString::fromLatin1(name)));
-}
-
 bool Check(const char* what, bool ok)
 {
     std::printf("%-60s %s\n", what, ok ? "ok" : "MISSED");
@@ -333,8 +329,8 @@ int main(int argc, char** argv)
     }
 
     vx::VolumeControl probe;
-    const int sink = IndexOf(vx::waveOutDeviceNames(), "NullSink");
-    const int mic = IndexOf(vx::waveInDeviceNames(), "NullMic");
+    const int sink = vxtest::DeviceIndex(true, "NullSink");
+    const int mic = vxtest::DeviceIndex(false, "NullMic");
     if (!probe.connectToServer() || sink < 0 || mic < 0) {
         std::fprintf(stderr, "vx_bench_audio_delay: no sound server with the test null sink in XDG_RUNTIME_DIR; "
                              "start one with scripts/pulse-start.sh (after sourcing scripts/test-env.sh)\n");

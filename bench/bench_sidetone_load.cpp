@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     {
         QGuiApplication app(argc, argv);
         TBenchTargets targets;
-        const int sink = int(vx::waveOutDeviceNames().indexOf(description));
+        const int sink = vxtest::DeviceIndex(true, description);
         if (sink < 0) {
             targets.Fail("the sink " + description.toStdString() + " is not listed");
         } else {

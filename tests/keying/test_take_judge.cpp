@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 // Named, so that these helpers meet no other file's in a unity batch.
@@ -140,6 +141,10 @@ struct Case {
     vxtest::HoleVerdict verdict;
     const char* why; // a part of the verdict's reason
 };
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const int Dot = Sidetone::DotLength(20);
 const int64_t Ms = 8; // frames of a millisecond at 8000/s

@@ -102,8 +102,8 @@ TEST_F(SettingsPulseTest, SidetoneTestMovesTheRunningGeneratorToTheChosenSoundca
     PulseModule sink({"module-null-sink", "sink_name=vx_settings_sink2",
                       "sink_properties=device.description=NullSink2"});
     ASSERT_TRUE(sink.ok());
-    const int first = int(vx::waveOutDeviceNames().indexOf("NullSink"));
-    const int second = int(vx::waveOutDeviceNames().indexOf("NullSink2"));
+    const int first = vxtest::DeviceIndex(true, "NullSink");
+    const int second = vxtest::DeviceIndex(true, "NullSink2");
     ASSERT_TRUE(first >= 0 && second >= 0) << vx::waveOutDeviceNames().join(", ").toStdString();
 
     TCWSidetone* sidetone = Modules->CW()->CWSidetone();

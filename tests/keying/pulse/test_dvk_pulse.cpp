@@ -41,7 +41,7 @@ TEST(DVKPulse, AClientPlaysTheMessageFileInTheBackgroundUntilEscape)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int mic = int(vx::waveInDeviceNames().indexOf(QStringLiteral("NullMic")));
+    const int mic = vxtest::DeviceIndex(false, QStringLiteral("NullMic"));
     ASSERT_GE(mic, 0) << vx::waveInDeviceNames().join(", ").toStdString();
 
     // The monitor takes a while to deliver its first sound.

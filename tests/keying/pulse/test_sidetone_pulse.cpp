@@ -65,7 +65,7 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
 
     QMutex mutex;
@@ -167,7 +167,7 @@ TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
     TCWSidetone st;
     st.SetDeviceID(uint32_t(sink));
@@ -240,7 +240,7 @@ TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
     TCWSidetone st;
     st.SetDeviceID(uint32_t(sink));
@@ -306,7 +306,7 @@ protected:
     {
         VX_REQUIRE_PULSE();
         vx::MemoryAudio::use(false);
-        const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+        const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
         ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
         st.OnKeyDown = [this](bool down) { keyed = keyed || down; };
         st.SetDeviceID(uint32_t(sink));
@@ -511,7 +511,7 @@ protected:
         } else {
             VX_REQUIRE_PULSE();
         }
-        const int sink = int(vx::waveOutDeviceNames().indexOf(sinkName));
+        const int sink = vxtest::DeviceIndex(true, sinkName);
         if (sink < 0 && OwnServer())
             GTEST_SKIP() << "the sound server connection was made by an earlier test of this process: "
                             "run this test on its own";

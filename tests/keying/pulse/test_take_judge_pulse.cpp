@@ -31,7 +31,7 @@ public:
 // judged as one element.  Nothing when parec did not start.
 std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void(const vxtest::MonitorRecorder&)>& meanwhile)
 {
-    const int sink = int(vx::waveOutDeviceNames().indexOf(QStringLiteral("NullSink")));
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
     EXPECT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
     vxtest::TakeWatch watch;
     vxtest::MonitorRecorder rec;
