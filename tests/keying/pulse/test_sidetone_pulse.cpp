@@ -59,6 +59,21 @@ std::optional<KeyingTake> KeyingTakeOf(const std::function<void()>& send, int sp
     return take;
 }
 
+// Opens the sidetone on the null sink at 20 WPM.
+::testing::AssertionResult OpenOnTheNullSink(TCWSidetone& st, int volume)
+{
+    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
+    if (sink < 0)
+        return ::testing::AssertionFailure() << "no NullSink among " << vx::waveOutDeviceNames().join(", ").toStdString();
+    st.SetDeviceID(uint32_t(sink));
+    st.SetSpeed(20);
+    st.SetVolume(volume);
+    st.Open();
+    if (!waitUntil([&] { return st.Active(); }))
+        return ::testing::AssertionFailure() << "the sidetone did not open on the null sink";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(SidetonePulse, KeysTestOnTheNullSink)
@@ -167,14 +182,8 @@ TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
-    ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
     TCWSidetone st;
-    st.SetDeviceID(uint32_t(sink));
-    st.SetSpeed(20);
-    st.SetVolume(4);
-    st.Open();
-    ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
+    ASSERT_TRUE(OpenOnTheNullSink(st, 4));
     for (const vx::PlaybackFault fault : {vx::PlaybackFault::Zeroed, vx::PlaybackFault::LeftOut}) {
         for (int take = 0, judged = 0; take < 6 && judged < 2; ++take) {
             SCOPED_TRACE(std::string(fault == vx::PlaybackFault::Zeroed ? "zeroed" : "left out") + ", take "
@@ -240,14 +249,8 @@ TEST(SidetonePulse, FirstElementAfterSilenceRisesLikeTheOthers)
 {
     VX_REQUIRE_PULSE();
     vx::MemoryAudio::use(false);
-    const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
-    ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
     TCWSidetone st;
-    st.SetDeviceID(uint32_t(sink));
-    st.SetSpeed(20);
-    st.SetVolume(2);
-    st.Open();
-    ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
+    ASSERT_TRUE(OpenOnTheNullSink(st, 2));
 
     // A spell: two seconds of silence, then I and E at 20 WPM (three dots of 480 samples, the
     // first right after the silence).  A spell with a hole the sound server made in sound it
@@ -306,14 +309,8 @@ protected:
     {
         VX_REQUIRE_PULSE();
         vx::MemoryAudio::use(false);
-        const int sink = vxtest::DeviceIndex(true, QStringLiteral("NullSink"));
-        ASSERT_GE(sink, 0) << vx::waveOutDeviceNames().join(", ").toStdString();
         st.OnKeyDown = [this](bool down) { keyed = keyed || down; };
-        st.SetDeviceID(uint32_t(sink));
-        st.SetSpeed(20);
-        st.SetVolume(2);
-        st.Open();
-        ASSERT_TRUE(waitUntil([&] { return st.Active(); }));
+        ASSERT_TRUE(OpenOnTheNullSink(st, 2));
     }
 
     // A new recording, then the text sent; waits until its first character went to the device.
