@@ -11,6 +11,7 @@
 #include "platform/AudioDevice.h"
 #include "tests/keying/KeyingTestUtils.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -213,6 +214,22 @@ inline TakeVerdict JudgeTake(const std::vector<double>& heard, const vx::Playbac
     }
     return v;
 }
+
+// Waits (at most timeoutMs) until a recording at 8000/s has had its tone and half a second of
+// silence after it, by its own count: what was played has been heard.
+inline void WaitUntilHeardOut(const QByteArray& recorded, int timeoutMs)
+{
+    waitUntil([&] {
+        const std::vector<ToneRun> runs = ToneRuns(Samples(recorded));
+        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
+    }, timeoutMs);
+}
+
+// A take as heard (at 8000/s) and the verdict on its holes.
+struct HeardTake {
+    std::vector<double> x;
+    TakeVerdict verdict;
+};
 
 // Watches a take from before its sound is handed over until it was heard: what this process
 // hands over (the playback tap, on while the watch lives) and the underflows the server reports.

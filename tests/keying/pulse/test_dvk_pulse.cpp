@@ -125,12 +125,7 @@ namespace {
 // its length).  The audio thread is held up 800 ms as the play starts, then 250 ms of every
 // 400 to past its end: the sound server is given the file ahead, so nothing it misses is
 // heard.  Nothing when parec did not start.
-struct FileTake {
-    std::vector<double> x;
-    vxtest::TakeVerdict verdict;
-};
-
-std::optional<FileTake> FileTakeOf(const QString& file, int fileSamples)
+std::optional<vxtest::HeardTake> FileTakeOf(const QString& file, int fileSamples)
 {
     vxtest::TakeWatch watch;
     vxtest::MonitorRecorder rec;
@@ -152,12 +147,9 @@ std::optional<FileTake> FileTakeOf(const QString& file, int fileSamples)
     });
     EXPECT_TRUE(vxtest::waitUntil([&] { return !player.isPlaying(); }, 15000));
     busy.stop();
-    vxtest::waitUntil([&] {
-        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
-    }, 5000);
+    vxtest::WaitUntilHeardOut(rec.captured, 5000);
     rec.Stop();
-    FileTake take;
+    vxtest::HeardTake take;
     take.x = vxtest::Samples(rec.captured.mid(playedAt * 2));
     take.verdict = watch.Judge(take.x, vxtest::Elements{{fileSamples}});
     return take;
@@ -185,7 +177,7 @@ TEST(DVKPulse, AMessageFilePlaysWholeOnABusyMachine)
     vxtest::ServerHoles excused;
     for (int take = 0; take < 3; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
-        const std::optional<FileTake> t = FileTakeOf(file, FileSamples);
+        const std::optional<vxtest::HeardTake> t = FileTakeOf(file, FileSamples);
         if (!t)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
         if (HasFailure())
@@ -223,7 +215,7 @@ TEST(DVKPulse, MessageFileTakesWithSoundOfOursLostAreOurs)
     for (const vx::PlaybackFault fault : {vx::PlaybackFault::Zeroed, vx::PlaybackFault::LeftOut}) {
         SCOPED_TRACE(fault == vx::PlaybackFault::Zeroed ? "zeroed" : "left out");
         const vxtest::FaultOfOurs lost(fault);
-        const std::optional<FileTake> t = FileTakeOf(file, 1500 * 8);
+        const std::optional<vxtest::HeardTake> t = FileTakeOf(file, 1500 * 8);
         if (!t)
             GTEST_SKIP() << "parec (pulseaudio-utils) did not start";
         if (HasFailure())

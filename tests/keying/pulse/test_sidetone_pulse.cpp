@@ -35,12 +35,7 @@ vxtest::Elements SidetoneElements(int speed)
 // A take of the keying test: the null sink's monitor recorded from before `send` hands the open
 // sidetone its text until half a second of silence follows the last tone (by the recording's own
 // count), and the verdict on its holes.  Nothing when parec did not start.
-struct KeyingTake {
-    std::vector<double> x;
-    vxtest::TakeVerdict verdict;
-};
-
-std::optional<KeyingTake> KeyingTakeOf(const std::function<void()>& send, int speed)
+std::optional<vxtest::HeardTake> KeyingTakeOf(const std::function<void()>& send, int speed)
 {
     vxtest::TakeWatch watch;
     vxtest::MonitorRecorder rec;
@@ -48,12 +43,9 @@ std::optional<KeyingTake> KeyingTakeOf(const std::function<void()>& send, int sp
         return std::nullopt;
     vxtest::spin(300);
     send();
-    waitUntil([&] {
-        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
-    }, 10000);
+    vxtest::WaitUntilHeardOut(rec.captured, 10000);
     rec.Stop();
-    KeyingTake take;
+    vxtest::HeardTake take;
     take.x = vxtest::Samples(rec.captured);
     take.verdict = watch.Judge(take.x, SidetoneElements(speed));
     return take;
@@ -122,7 +114,7 @@ TEST(SidetonePulse, KeysTestOnTheNullSink)
             QMutexLocker lock(&mutex);
             events.clear();
         }
-        const std::optional<KeyingTake> t = KeyingTakeOf([&] {
+        const std::optional<vxtest::HeardTake> t = KeyingTakeOf([&] {
             st.Send("TEST");
             ASSERT_TRUE(waitUntil([&] { return eventsNow().contains("key 0"); }, 10000));
         }, 20);
@@ -189,7 +181,7 @@ TEST(SidetonePulse, KeyingTestTakesWithSoundOfOursLostAreOurs)
             SCOPED_TRACE(std::string(fault == vx::PlaybackFault::Zeroed ? "zeroed" : "left out") + ", take "
                          + std::to_string(take));
             const vxtest::FaultOfOurs lost(fault);
-            const std::optional<KeyingTake> t = KeyingTakeOf([&] {
+            const std::optional<vxtest::HeardTake> t = KeyingTakeOf([&] {
                 st.Send("TEST");
                 EXPECT_TRUE(waitUntil([&] { return st.Queued().isEmpty() && !st.KeyDown(); }, 10000));
             }, 20);

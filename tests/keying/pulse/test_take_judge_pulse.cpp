@@ -65,10 +65,7 @@ std::optional<vxtest::TakeVerdict> ToneTake(bool ahead, const std::function<void
     meanwhile(rec);
     // Closed once the server says it played the tone: a close drops what it still holds.
     EXPECT_TRUE(vxtest::waitUntil([&] { return played.done == int(blocks.size()) && watch.PlayedOut(); }, 10000));
-    vxtest::waitUntil([&] {
-        const std::vector<vxtest::ToneRun> runs = vxtest::ToneRuns(vxtest::Samples(rec.captured));
-        return runs.size() > 1 && !runs.back().tone && runs.back().samples >= 4000;
-    }, 5000);
+    vxtest::WaitUntilHeardOut(rec.captured, 5000);
     rec.Stop();
     out.close();
     return watch.Judge(vxtest::Samples(rec.captured), vxtest::Elements{{ToneSamples}});
